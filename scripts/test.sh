@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: unit tests and the companion's
+# contract (native), short fuzzing runs (clang), and the end-to-end rig that
+# drives the real program under Wine and Xvfb.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/build.sh" || exit 1
+
+status=0
+for tree in native fuzz win32; do
+  echo "=== tests: $tree ==="
+  (cd "$root/build/$tree" && ctest --output-on-failure -j "$(nproc)") || status=1
+done
+exit $status
