@@ -55,6 +55,10 @@ int MonitorDpi(HWND window) {
 
 int ScaleForDpi(int value, int dpi) { return dpi == kDefaultDpi ? value : MulDiv(value, dpi, kDefaultDpi); }
 
+int ScaleFontSizeForDpi(int value, int dpi) {
+  return static_cast<int>(static_cast<long long>(value) * dpi / kDefaultDpi);
+}
+
 int SystemDpi() {
   if (Api().dpiForSystem != nullptr) return static_cast<int>(Api().dpiForSystem());
   HDC screen = GetDC(nullptr);

@@ -14,6 +14,11 @@ inline constexpr int kDefaultDpi = 96;
 // zero (MulDiv's rounding): 519 at 144 DPI is 779, -19 is -29.
 int ScaleForDpi(int value, int dpi);
 
+// A font height (or width) at `dpi`: value * dpi / 96 rounded toward zero, so
+// the text never grows faster than the control that holds it. -11 at 144 DPI
+// is -16, where ScaleForDpi would give -17 and cut captions that fit at 96.
+int ScaleFontSizeForDpi(int value, int dpi);
+
 // The DPI of the monitor a window is on. Newer systems answer per window;
 // Windows 8.1 per monitor; older ones have one DPI for the whole system.
 int DpiOfWindow(HWND window);

@@ -100,7 +100,7 @@ HFONT CreateChineseFont(LOGFONTW description) {
 // DEFAULT_GUI_FONT at `dpi`, or its Chinese-capable twin; made once per DPI,
 // kept for the run. The stock font itself where it has that height (always
 // at 96 DPI on a 96-DPI system); elsewhere its 96-DPI description with the
-// height scaled.
+// height scaled, rounded toward zero.
 HFONT DefaultGuiFont(int dpi) {
   static std::vector<std::pair<int, HFONT>> made;
   for (const auto& [madeDpi, font] : made) {
@@ -108,8 +108,8 @@ HFONT DefaultGuiFont(int dpi) {
   }
   auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   LOGFONTW description = DefaultGuiFontAt96();
-  description.lfHeight = ScaleForDpi(description.lfHeight, dpi);
-  description.lfWidth = ScaleForDpi(description.lfWidth, dpi);
+  description.lfHeight = ScaleFontSizeForDpi(description.lfHeight, dpi);
+  description.lfWidth = ScaleFontSizeForDpi(description.lfWidth, dpi);
   LOGFONTW stockDescription{};
   GetObjectW(stock, sizeof stockDescription, &stockDescription);
   HFONT font = nullptr;
@@ -129,11 +129,11 @@ HFONT DefaultGuiFont(int dpi) {
 }
 
 // A label's own font at `dpi`: the logical font of the definition, its height
-// scaled, with the character set, precisions, quality and pitch every label
+// scaled (rounded toward zero), with the character set, precisions, quality and pitch every label
 // font takes.
 HFONT CreateDefinedFont(const FontDefinition& definition, int dpi) {
   LOGFONTW description{};
-  description.lfHeight = ScaleForDpi(definition.height, dpi);
+  description.lfHeight = ScaleFontSizeForDpi(definition.height, dpi);
   description.lfWeight = definition.weight;
   description.lfCharSet = DEFAULT_CHARSET;
   description.lfOutPrecision = OUT_DEFAULT_PRECIS;

@@ -527,7 +527,8 @@ void ScreenshotPromo() {
 // A case named "<case>-dpi<N>" runs in a prefix whose DPI (LogPixels) the
 // harness set to N before the program started. The program shows every
 // 96-DPI figure of its definitions times N / 96, to the nearest pixel with
-// halves away from zero; these checks work that out on their own.
+// halves away from zero, and font heights times N / 96 rounded toward zero;
+// these checks work that out on their own.
 
 int g_dpi = 96;
 
@@ -535,6 +536,8 @@ int ScaledAt(int value, int dpi) {
   const long long product = static_cast<long long>(value) * dpi;
   return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
 }
+
+int FontSizeAt(int value, int dpi) { return static_cast<int>(static_cast<long long>(value) * dpi / 96); }
 
 bool FontHasChinese(HFONT font) {
   HDC dc = GetDC(nullptr);
@@ -576,10 +579,10 @@ LOGFONTW ControlFontAt(const vantrelle::ControlDefinition& c, int dpi) {
   LOGFONTW description{};
   if (c.font.IsDefaultGuiFont()) {
     description = DialogFontAt96();
-    description.lfHeight = ScaledAt(description.lfHeight, dpi);
-    description.lfWidth = ScaledAt(description.lfWidth, dpi);
+    description.lfHeight = FontSizeAt(description.lfHeight, dpi);
+    description.lfWidth = FontSizeAt(description.lfWidth, dpi);
   } else {
-    description.lfHeight = ScaledAt(c.font.height, dpi);
+    description.lfHeight = FontSizeAt(c.font.height, dpi);
     description.lfWeight = c.font.weight;
     description.lfCharSet = DEFAULT_CHARSET;
     description.lfQuality = PROOF_QUALITY;
