@@ -26,13 +26,17 @@ COLORREF Mix(COLORREF a, COLORREF b, int num, int den) {
 // The control's DPI: per window where the system tells (Windows 10 1607 on),
 // else the DPI of the device context, the system's.
 int DpiOf(HWND hwnd, HDC dc) {
+  // Looked up once, on the one thread that paints. Plain statics: a guarded
+  // one would pull the C++ runtime's locks into the library.
   using DpiForWindow = UINT(WINAPI*)(HWND);
-  static const DpiForWindow dpiForWindow = [] {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 == nullptr ? nullptr
-                             : reinterpret_cast<DpiForWindow>(
-                                   reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
-  }();
+  static bool looked = false;
+  static DpiForWindow dpiForWindow = nullptr;
+  if (!looked) {
+    looked = true;
+    if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+      dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    }
+  }
   if (dpiForWindow != nullptr) {
     if (const UINT dpi = dpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
   }
