@@ -11,8 +11,8 @@
 #include <io.h>
 #endif
 
-#include "gbk_codec.h"
 #include "text_services.h"
+#include "unicode_text.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void WriteStandardOutput(std::string_view text) {
 // In UTF-8 mode the whole input is checked before anything is written, so a
 // refused input leaves standard output empty.
 void RequireUtf8(std::string_view text) {
-  if (const auto offset = vantrelle::cli::FindInvalidUtf8(text)) {
+  if (const auto offset = vantrelle::FindInvalidUtf8(text)) {
     char message[96];
     std::snprintf(message, sizeof message, "input is not valid UTF-8 at byte offset %zu (byte 0x%02X)", *offset,
                   static_cast<unsigned>(static_cast<unsigned char>(text[*offset])));
@@ -155,7 +155,7 @@ struct StyleText {
 };
 StyleText StyleIn(const NicknameStyle& style, bool gbk) {
   if (gbk) return {std::string(style.prefix), std::string(style.suffix)};
-  return {vantrelle::cli::GbkToUtf8(style.prefix), vantrelle::cli::GbkToUtf8(style.suffix)};
+  return {vantrelle::GbkToUtf8(style.prefix), vantrelle::GbkToUtf8(style.suffix)};
 }
 
 std::string DecorateLine(const StyleText& style, std::string_view line) {
@@ -185,7 +185,7 @@ std::string DecorateLines(std::string_view text, const StyleText& style) {
 }
 
 std::string ListStyles(bool gbk) {
-  const std::string sample = gbk ? std::string(kSampleNickname) : vantrelle::cli::GbkToUtf8(kSampleNickname);
+  const std::string sample = gbk ? std::string(kSampleNickname) : vantrelle::GbkToUtf8(kSampleNickname);
   std::string out;
   for (std::size_t row = 0; row < NicknameStyleTable.size(); ++row) {
     const StyleText style = StyleIn(NicknameStyleTable[row], gbk);
@@ -195,14 +195,20 @@ std::string ListStyles(bool gbk) {
   return out;
 }
 
-std::string Convert(std::string_view text, bool gbk, vantrelle::cli::GbkService service) {
-  if (gbk) return service(text);
-  RequireUtf8(text);
-  return vantrelle::cli::ServeUtf8(text, service);
-}
+// A conversion in both encodings: the GBK service on raw GBK bytes, or the
+// same conversion character by character on UTF-8.
+struct ConversionPair {
+  std::string (*gbk)(std::string_view);
+  vantrelle::Conversion unicode;
+};
+constexpr ConversionPair kMartian{vantrelle::ToMartianScript, vantrelle::Conversion::Martian};
+constexpr ConversionPair kTraditional{vantrelle::ToTraditional, vantrelle::Conversion::Traditional};
 
-std::string MartianScript(std::string_view text) { return vantrelle::ToMartianScript(text); }
-std::string Traditional(std::string_view text) { return vantrelle::ToTraditional(text); }
+std::string Convert(std::string_view text, bool gbk, const ConversionPair& conversion) {
+  if (gbk) return conversion.gbk(text);
+  RequireUtf8(text);
+  return vantrelle::ConvertUtf8(conversion.unicode, text);
+}
 
 }  // namespace
 
@@ -218,10 +224,10 @@ int main(int argc, char** argv) {
       WriteStandardOutput(ListStyles(invocation.gbk));
       break;
     case Command::Martian:
-      WriteStandardOutput(Convert(ReadStandardInput(), invocation.gbk, MartianScript));
+      WriteStandardOutput(Convert(ReadStandardInput(), invocation.gbk, kMartian));
       break;
     case Command::Traditional:
-      WriteStandardOutput(Convert(ReadStandardInput(), invocation.gbk, Traditional));
+      WriteStandardOutput(Convert(ReadStandardInput(), invocation.gbk, kTraditional));
       break;
     case Command::Decorate: {
       const std::string text = ReadStandardInput();
