@@ -51,6 +51,7 @@ const VantrelleEngine = (() => {
       };
       loading = WebAssembly.instantiate(moduleBytes(), imports).then(({ instance }) => {
         if (instance.exports._initialize) instance.exports._initialize();
+        instance.exports.vt_prepare();
         return wrap(instance.exports);
       });
     }

@@ -199,6 +199,13 @@ export class Page {
     await this.send("Input.insertText", { text });
   }
 
+  // Ctrl+V in the focused element.
+  async paste() {
+    const key = { key: "v", code: "KeyV", windowsVirtualKeyCode: 86, modifiers: 2 };
+    await this.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...key, commands: ["paste"] });
+    await this.send("Input.dispatchKeyEvent", { type: "keyUp", ...key });
+  }
+
   async screenshot() {
     const { data } = await this.send("Page.captureScreenshot", { format: "png", captureBeyondViewport: false });
     return Buffer.from(data, "base64");
