@@ -49,7 +49,9 @@ const VantrelleEngine = (() => {
           proc_exit: (code) => { throw new Error("vantrelle engine stopped (" + code + ")"); },
         },
       };
-      loading = WebAssembly.instantiate(moduleBytes(), imports).then(({ instance }) => {
+      // Started inside a promise, so that a browser without WebAssembly
+      // gets a rejection to report rather than an exception.
+      loading = Promise.resolve().then(() => WebAssembly.instantiate(moduleBytes(), imports)).then(({ instance }) => {
         if (instance.exports._initialize) instance.exports._initialize();
         instance.exports.vt_prepare();
         return wrap(instance.exports);

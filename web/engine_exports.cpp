@@ -58,12 +58,17 @@ EMSCRIPTEN_KEEPALIVE std::size_t vt_style_count() { return vantrelle::kNicknameS
 // The nickname in the first `length` units of the input, framed in style
 // `style`, 1 to the count. Any other number gives the nickname unchanged.
 EMSCRIPTEN_KEEPALIVE std::size_t vt_decorate(std::size_t style, std::size_t length) {
+  const std::u16string_view nickname = Input(length);
   if (style < 1 || style > vantrelle::kNicknameStyleCount) {
-    result.assign(Input(length));
-  } else {
-    result = vantrelle::DecorateNicknameUtf16(vantrelle::NicknameStyleTable[style - 1], Input(length));
+    if (result.size() < nickname.size()) result.resize(nickname.size());
+    nickname.copy(result.data(), nickname.size());
+    return nickname.size();
   }
-  return result.size();
+  const auto& row = vantrelle::NicknameStyleTable[style - 1];
+  const std::size_t decorated = vantrelle::DecoratedUtf16Length(row, nickname);
+  if (result.size() < decorated) result.resize(decorated);
+  vantrelle::DecorateNicknameUtf16Into(row, nickname, result.data());
+  return decorated;
 }
 
 }  // extern "C"

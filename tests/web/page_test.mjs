@@ -8,7 +8,8 @@
 //               copying fails
 //   layout      phone (360 x 740) and desktop (1280 x 800): nothing wider than
 //               the screen, touch-sized targets, readable text; screenshots
-//   hosted      the page from a static HTTP server; stores nothing
+//   hosted      the page from a static HTTP server; stores nothing; says so
+//               when the browser cannot run it
 //
 // Every group fails when the page asks for anything but its own files.
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -250,9 +251,24 @@ async function hostedGroup(browser) {
       document.head.append(link); })`);
     check(page.requests.foreign().some((url) => url.endsWith("style.css?elsewhere")),
           `the request watch missed a request: ${page.requests.seen.join(", ")}`);
+    await withoutWebAssembly(browser, server.index);
   } finally {
     await server.close();
   }
+}
+
+// A browser without WebAssembly gets a message that says so, not a dead page.
+async function withoutWebAssembly(browser, url) {
+  const page = await browser.newPage();
+  await page.send("Page.enable");
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: "delete globalThis.WebAssembly;" });
+  await page.navigate(url);
+  await page.waitUntil("document.documentElement.dataset.ready !== undefined", "the page to give up");
+  const seen = await page.evaluate(`({ ready: document.documentElement.dataset.ready,
+    status: document.getElementById("status").textContent, state: document.getElementById("status").dataset.state })`);
+  check(seen.ready === "failed" && seen.state === "error" && seen.status.includes("WebAssembly"),
+        `without WebAssembly: ${JSON.stringify(seen)}`);
+  await page.send("Page.close");
 }
 
 const groups = { companion: companionGroup, clipboard: clipboardGroup, layout: layoutGroup, hosted: hostedGroup };
