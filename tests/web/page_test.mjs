@@ -54,6 +54,9 @@ async function companionGroup(browser) {
   await grantClipboard(browser);  // long texts are pasted
   const page = await openPage(browser, index, allowed);
   const tool = options.tool;
+  // The page's folder holds nothing that the page does not load.
+  const unused = allowed.filter((url) => !page.requests.seen.includes(url));
+  check(unused.length === 0, `files in the page's folder that it never loads: ${unused.join(", ")}`);
 
   for (const { name, text } of cases) {
     // The text box, both conversions, each from the freshly typed text.
