@@ -49,12 +49,26 @@ const VantrelleEngine = (() => {
           proc_exit: (code) => { throw new Error("vantrelle engine stopped (" + code + ")"); },
         },
       };
-      // Started inside a promise, so that a browser without WebAssembly
-      // gets a rejection to report rather than an exception.
-      loading = Promise.resolve().then(() => WebAssembly.instantiate(moduleBytes(), imports)).then(({ instance }) => {
+      const ready = (instance) => {
         if (instance.exports._initialize) instance.exports._initialize();
         instance.exports.vt_prepare();
         return wrap(instance.exports);
+      };
+      // Compiled at once where the browser allows it (the module is small,
+      // and under load every hop to another thread and back costs more than
+      // the compilation); otherwise, and where a browser limits what may be
+      // compiled on the page's thread, asynchronously. Inside a promise, so
+      // that a browser without WebAssembly gets a rejection to report.
+      loading = Promise.resolve().then(() => {
+        const bytes = moduleBytes();
+        let instance;
+        try {
+          instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+        } catch (error) {
+          if (!(error instanceof RangeError)) throw error;
+          return WebAssembly.instantiate(bytes, imports).then((result) => ready(result.instance));
+        }
+        return ready(instance);
       });
     }
     return loading;

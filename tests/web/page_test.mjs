@@ -8,7 +8,8 @@
 //               copying fails
 //   layout      phone (360 x 740) and desktop (1280 x 800): nothing wider than
 //               the screen, touch-sized targets, readable text; screenshots
-//   hosted      the page from a static HTTP server; stores nothing; says so
+//   hosted      the page from a static HTTP server; stores nothing; works
+//               where only asynchronous compilation is allowed; says so
 //               when the browser cannot run it
 //
 // Every group fails when the page asks for anything but its own files.
@@ -255,6 +256,7 @@ async function hostedGroup(browser) {
     check(page.requests.foreign().some((url) => url.endsWith("style.css?elsewhere")),
           `the request watch missed a request: ${page.requests.seen.join(", ")}`);
     await withoutWebAssembly(browser, server.index);
+    await withAsynchronousCompileOnly(browser, server.index);
   } finally {
     await server.close();
   }
@@ -271,6 +273,23 @@ async function withoutWebAssembly(browser, url) {
     status: document.getElementById("status").textContent, state: document.getElementById("status").dataset.state })`);
   check(seen.ready === "failed" && seen.state === "error" && seen.status.includes("WebAssembly"),
         `without WebAssembly: ${JSON.stringify(seen)}`);
+  await page.send("Page.close");
+}
+
+// A browser that will not compile a module of this size on the page's own
+// thread (older Chromium did not above 4 KB): the page compiles it
+// asynchronously instead and works the same.
+async function withAsynchronousCompileOnly(browser, url) {
+  const page = await browser.newPage();
+  await page.send("Page.enable");
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: `
+    WebAssembly.Module = function () { throw new RangeError("WebAssembly.Module(): Buffer size is too large"); };` });
+  await page.navigate(url);
+  await page.waitUntil("document.documentElement.dataset.ready !== undefined", "the page to start");
+  check((await page.evaluate("document.documentElement.dataset.ready")) === "true", "asynchronous compilation: the page did not start");
+  await typeInto(page, "#text", "QQ火星文");
+  await page.click("#to-martian");
+  check((await readString(page, "document.getElementById('text').value")) === "QQ吙煋攵", "asynchronous compilation: conversion");
   await page.send("Page.close");
 }
 
