@@ -4,7 +4,9 @@
 //     keeps well-formed input well-formed and stays within 3/2 of its length;
 //   - converting a text in two pieces cut by CompleteUtf8Prefix gives the same
 //     bytes as converting it whole (how a reader that streams input cuts it);
-//   - UTF-16 conversion is the code-point table applied unit by unit.
+//   - UTF-16 conversion is the code-point table applied unit by unit;
+//   - decoration, GBK, UTF-8 and UTF-16 alike, is prefix + text + suffix of
+//     the style the first byte picks, the text exactly as it came.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +45,19 @@ void CheckUtf16(Conversion conversion, const std::uint8_t* data, std::size_t siz
     Require(converted[i] == vantrelle::ConvertCodePoint(conversion, units[i]));
 }
 
+void CheckDecoration(const vantrelle::NicknameStyle& style, std::string_view text, const std::uint8_t* data,
+                     std::size_t size) {
+  Require(vantrelle::DecorateNickname(style, text) ==
+          std::string(style.prefix) + std::string(text) + std::string(style.suffix));
+  const std::string prefix8 = vantrelle::GbkToUtf8(style.prefix), suffix8 = vantrelle::GbkToUtf8(style.suffix);
+  Require(vantrelle::DecorateNicknameUtf8(style, text) == prefix8 + std::string(text) + suffix8);
+  std::u16string units(size / 2, u'\0');
+  if (!units.empty()) std::memcpy(units.data(), data, units.size() * 2);
+  const std::u16string decorated = vantrelle::DecorateNicknameUtf16(style, units);
+  Require(decorated.size() == vantrelle::DecoratedUtf16Length(style, units));
+  Require(decorated == vantrelle::GbkToUtf16(style.prefix) + units + vantrelle::GbkToUtf16(style.suffix));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckUtf8(conversion, text, cut < text.size() ? cut : text.size());
     CheckUtf16(conversion, data + 1, size - 1);
   }
+  // The first byte picks the style as well.
+  CheckDecoration(vantrelle::NicknameStyleTable[data[0] % vantrelle::kNicknameStyleCount], text, data + 1, size - 1);
   return 0;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target for a bounded time and prints the executions
-# each ran. Configures and builds the fuzzing tree first (clang, sanitizers).
+# each ran and the coverage it reached. Configures and builds the fuzzing
+# tree first (clang, sanitizers).
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [build dir, default build/fuzz]
 # Inputs that add coverage go to <build dir>/fuzz/corpus/<target>/; a crash
 # leaves crash-* in the current directory and makes the script fail.
@@ -18,8 +19,7 @@ for fuzzer in "$tree"/fuzz/fuzz_*; do
   [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
   name=$(basename "$fuzzer"); name=${name#fuzz_}
   found="$tree/fuzz/corpus/$name"; mkdir -p "$found"
-  seeds=()
-  [ -d "$root/fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+  seeds=("$root/fuzz/corpus/${name%_portable}")  # a _portable twin shares its seeds
   log=$(mktemp)
   if "$fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$found" "${seeds[@]}" >"$log" 2>&1; then
     result=ok
@@ -28,7 +28,9 @@ for fuzzer in "$tree"/fuzz/fuzz_*; do
     tail -n 40 "$log"
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  echo "$name: ${runs:-?} executions in ${seconds}s: $result"
+  # libFuzzer's last status line: edges covered (cov) and features (ft).
+  cover=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1)
+  echo "$name: ${runs:-?} executions in ${seconds}s, ${cover:-cov: ?}: $result"
   rm -f "$log"
 done
 exit $status

@@ -6,14 +6,6 @@
 namespace vantrelle::skin {
 namespace {
 
-// The fuzzer builds the parser with the checksum test off, so that mutated
-// blocks reach the field walk behind it; every other check stays.
-#if defined(VANTRELLE_SKIN_FUZZING)
-constexpr bool kTestChecksum = false;
-#else
-constexpr bool kTestChecksum = true;
-#endif
-
 std::uint16_t Read16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
@@ -74,7 +66,7 @@ ParseError ParseSkin(const unsigned char* data, std::size_t size, Theme& theme) 
   if (declared != size) return ParseError::kLengthMismatch;
   const std::uint16_t count = Read16(data + 10);
   if (count == 0 || count > kMaxFieldCount) return ParseError::kBadFieldCount;
-  if (kTestChecksum && Read32(data + 12) != Crc32(data + kHeaderSize, size - kHeaderSize)) {
+  if (Read32(data + kChecksumOffset) != Crc32(data + kHeaderSize, size - kHeaderSize)) {
     return ParseError::kBadChecksum;
   }
 

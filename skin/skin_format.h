@@ -12,6 +12,7 @@ namespace vantrelle::skin {
 // Every block starts with these six bytes: ".SHE", 0x00, 0x03.
 inline constexpr unsigned char kMagic[6] = {'.', 'S', 'H', 'E', 0x00, 0x03};
 inline constexpr std::size_t kHeaderSize = 16;      // magic, length, count, CRC
+inline constexpr std::size_t kChecksumOffset = 12;  // CRC-32 of the bytes after the header
 inline constexpr std::size_t kFieldHeaderSize = 4;  // tag, length
 inline constexpr std::uint32_t kMaxBlockSize = 1u << 20;
 inline constexpr std::uint16_t kMaxFieldCount = 64;

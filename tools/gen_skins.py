@@ -205,7 +205,6 @@ def header_text(blocks):
         "struct CatalogueSkin {",
         "  const unsigned char* data;",
         "  std::uint32_t size;",
-        "  const char* name;",
         "};",
         "",
     ]
@@ -220,7 +219,7 @@ def header_text(blocks):
     out.append("// Skin n is kSkinCatalogue[n - 1].")
     out.append("inline constexpr CatalogueSkin kSkinCatalogue[kSkinCount] = {")
     for number, (name, block) in enumerate(blocks, start=1):
-        out.append(f'    {{kSkin{number:02d}, {len(block)}, "{name}"}},')
+        out.append(f"    {{kSkin{number:02d}, {len(block)}}},  // {name}")
     out.append("};")
     out.append("")
     out.append("}  // namespace vantrelle::skin")

@@ -5,11 +5,11 @@ The picture: a rounded square shading from violet to blue, a white "V" and
 a small gold star at its upper right. Each size is drawn on its own with 4x4
 supersampling, so the small sizes stay crisp. Standard library only.
 
-Usage: tools/make_icon.py [output.ico]   (default: app/vantrelle.ico)
+Usage: tools/make_icon.py [--output FILE]   (default: app/vantrelle.ico)
 """
+import argparse
 import math
 import struct
-import sys
 from pathlib import Path
 
 SIZES = (16, 24, 32, 48, 64)
@@ -113,7 +113,10 @@ def icon_image(size):
 
 
 def main():
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "app" / "vantrelle.ico"
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument("--output", type=Path,
+                        default=Path(__file__).resolve().parent.parent / "app" / "vantrelle.ico")
+    out = parser.parse_args().output
     images = [icon_image(size) for size in SIZES]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)

@@ -9,7 +9,6 @@ namespace vantrelle::skin {
 struct CatalogueSkin {
   const unsigned char* data;
   std::uint32_t size;
-  const char* name;
 };
 
 inline constexpr unsigned char kSkin01[157] = {
@@ -713,64 +712,64 @@ inline constexpr int kSkinCount = 58;
 
 // Skin n is kSkinCatalogue[n - 1].
 inline constexpr CatalogueSkin kSkinCatalogue[kSkinCount] = {
-    {kSkin01, 157, "01 Lime Daylight"},
-    {kSkin02, 154, "02 Teal Night"},
-    {kSkin03, 154, "03 Teal Vivid"},
-    {kSkin04, 158, "04 Azure Daylight"},
-    {kSkin05, 156, "05 Orchid Night"},
-    {kSkin06, 156, "06 Orchid Vivid"},
-    {kSkin07, 157, "07 Rose Daylight"},
-    {kSkin08, 154, "08 Gold Night"},
-    {kSkin09, 154, "09 Gold Vivid"},
-    {kSkin10, 157, "10 Leaf Daylight"},
-    {kSkin11, 156, "11 Lagoon Night"},
-    {kSkin12, 156, "12 Lagoon Vivid"},
-    {kSkin13, 159, "13 Cobalt Daylight"},
-    {kSkin14, 156, "14 Orchid Night"},
-    {kSkin15, 156, "15 Orchid Vivid"},
-    {kSkin16, 160, "16 Crimson Daylight"},
-    {kSkin17, 154, "17 Lime Night"},
-    {kSkin18, 154, "18 Lime Vivid"},
-    {kSkin19, 157, "19 Leaf Daylight"},
-    {kSkin20, 155, "20 Azure Night"},
-    {kSkin21, 155, "21 Azure Vivid"},
-    {kSkin22, 159, "22 Indigo Daylight"},
-    {kSkin23, 154, "23 Rose Night"},
-    {kSkin24, 154, "24 Rose Vivid"},
-    {kSkin25, 160, "25 Crimson Daylight"},
-    {kSkin26, 154, "26 Leaf Night"},
-    {kSkin27, 154, "27 Leaf Vivid"},
-    {kSkin28, 157, "28 Jade Daylight"},
-    {kSkin29, 156, "29 Cobalt Night"},
-    {kSkin30, 156, "30 Cobalt Vivid"},
-    {kSkin31, 159, "31 Violet Daylight"},
-    {kSkin32, 157, "32 Crimson Night"},
-    {kSkin33, 157, "33 Crimson Vivid"},
-    {kSkin34, 158, "34 Coral Daylight"},
-    {kSkin35, 154, "35 Leaf Night"},
-    {kSkin36, 154, "36 Leaf Vivid"},
-    {kSkin37, 157, "37 Teal Daylight"},
-    {kSkin38, 156, "38 Cobalt Night"},
-    {kSkin39, 156, "39 Indigo Vivid"},
-    {kSkin40, 159, "40 Violet Daylight"},
-    {kSkin41, 157, "41 Crimson Night"},
-    {kSkin42, 157, "42 Crimson Vivid"},
-    {kSkin43, 158, "43 Amber Daylight"},
-    {kSkin44, 154, "44 Jade Night"},
-    {kSkin45, 154, "45 Jade Vivid"},
-    {kSkin46, 157, "46 Teal Daylight"},
-    {kSkin47, 156, "47 Indigo Night"},
-    {kSkin48, 156, "48 Indigo Vivid"},
-    {kSkin49, 159, "49 Orchid Daylight"},
-    {kSkin50, 155, "50 Coral Night"},
-    {kSkin51, 155, "51 Coral Vivid"},
-    {kSkin52, 157, "52 Gold Daylight"},
-    {kSkin53, 154, "53 Jade Night"},
-    {kSkin54, 154, "54 Teal Vivid"},
-    {kSkin55, 159, "55 Lagoon Daylight"},
-    {kSkin56, 156, "56 Violet Night"},
-    {kSkin57, 156, "57 Violet Vivid"},
-    {kSkin58, 157, "58 Rose Daylight"},
+    {kSkin01, 157},  // 01 Lime Daylight
+    {kSkin02, 154},  // 02 Teal Night
+    {kSkin03, 154},  // 03 Teal Vivid
+    {kSkin04, 158},  // 04 Azure Daylight
+    {kSkin05, 156},  // 05 Orchid Night
+    {kSkin06, 156},  // 06 Orchid Vivid
+    {kSkin07, 157},  // 07 Rose Daylight
+    {kSkin08, 154},  // 08 Gold Night
+    {kSkin09, 154},  // 09 Gold Vivid
+    {kSkin10, 157},  // 10 Leaf Daylight
+    {kSkin11, 156},  // 11 Lagoon Night
+    {kSkin12, 156},  // 12 Lagoon Vivid
+    {kSkin13, 159},  // 13 Cobalt Daylight
+    {kSkin14, 156},  // 14 Orchid Night
+    {kSkin15, 156},  // 15 Orchid Vivid
+    {kSkin16, 160},  // 16 Crimson Daylight
+    {kSkin17, 154},  // 17 Lime Night
+    {kSkin18, 154},  // 18 Lime Vivid
+    {kSkin19, 157},  // 19 Leaf Daylight
+    {kSkin20, 155},  // 20 Azure Night
+    {kSkin21, 155},  // 21 Azure Vivid
+    {kSkin22, 159},  // 22 Indigo Daylight
+    {kSkin23, 154},  // 23 Rose Night
+    {kSkin24, 154},  // 24 Rose Vivid
+    {kSkin25, 160},  // 25 Crimson Daylight
+    {kSkin26, 154},  // 26 Leaf Night
+    {kSkin27, 154},  // 27 Leaf Vivid
+    {kSkin28, 157},  // 28 Jade Daylight
+    {kSkin29, 156},  // 29 Cobalt Night
+    {kSkin30, 156},  // 30 Cobalt Vivid
+    {kSkin31, 159},  // 31 Violet Daylight
+    {kSkin32, 157},  // 32 Crimson Night
+    {kSkin33, 157},  // 33 Crimson Vivid
+    {kSkin34, 158},  // 34 Coral Daylight
+    {kSkin35, 154},  // 35 Leaf Night
+    {kSkin36, 154},  // 36 Leaf Vivid
+    {kSkin37, 157},  // 37 Teal Daylight
+    {kSkin38, 156},  // 38 Cobalt Night
+    {kSkin39, 156},  // 39 Indigo Vivid
+    {kSkin40, 159},  // 40 Violet Daylight
+    {kSkin41, 157},  // 41 Crimson Night
+    {kSkin42, 157},  // 42 Crimson Vivid
+    {kSkin43, 158},  // 43 Amber Daylight
+    {kSkin44, 154},  // 44 Jade Night
+    {kSkin45, 154},  // 45 Jade Vivid
+    {kSkin46, 157},  // 46 Teal Daylight
+    {kSkin47, 156},  // 47 Indigo Night
+    {kSkin48, 156},  // 48 Indigo Vivid
+    {kSkin49, 159},  // 49 Orchid Daylight
+    {kSkin50, 155},  // 50 Coral Night
+    {kSkin51, 155},  // 51 Coral Vivid
+    {kSkin52, 157},  // 52 Gold Daylight
+    {kSkin53, 154},  // 53 Jade Night
+    {kSkin54, 154},  // 54 Teal Vivid
+    {kSkin55, 159},  // 55 Lagoon Daylight
+    {kSkin56, 156},  // 56 Violet Night
+    {kSkin57, 156},  // 57 Violet Vivid
+    {kSkin58, 157},  // 58 Rose Daylight
 };
 
 }  // namespace vantrelle::skin

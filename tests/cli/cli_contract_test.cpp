@@ -259,7 +259,7 @@ TEST(CliGbk, CharactersAfterANulAreStillConverted) {
     const std::string converted = conversion.service(all);
     std::size_t at = 0;
     while (at < all.size() && all.compare(at, 2, converted, at, 2) == 0) at += 2;
-    if (at == all.size()) continue;  // this table changes nothing yet
+    ASSERT_LT(at, all.size()) << conversion.command << " changes no character";
     const std::string input = "a\0"s + all.substr(at, 2) + "\0"s + all.substr(at, 2);
     const Outcome outcome = RunCli({"--gbk", conversion.command}, input);
     EXPECT_EQ(outcome.out, "a\0"s + converted.substr(at, 2) + "\0"s + converted.substr(at, 2)) << conversion.command;

@@ -65,8 +65,8 @@ std::vector<std::size_t> Boundaries(std::string_view text) {
   return at;
 }
 
-// Random texts built from pieces that matter: ASCII runs (long enough for the
-// word-at-a-time copy), table characters, any byte pair, 0x80 / 0xFF leads,
+// Random texts built from pieces that matter: ASCII runs (up to 20 bytes, so
+// that whole 16-byte blocks of the walk hold no lead byte), table characters, any byte pair, 0x80 / 0xFF leads,
 // leads before control bytes, NULs; some end on a lone lead byte.
 class TextMaker {
  public:

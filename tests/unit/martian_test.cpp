@@ -78,10 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"Yao", "E7 DB", "C3 B4"},
         ConversionCase{"YaoTwice", "C3 B4", "D8 EF"},
         ConversionCase{"QqMartianTwice", "51 51 85 BF 9F 93 EB B6", "51 51 85 BF 9F 93 EB B6"},
-        // Long runs of one-byte characters around a character, so the
-        // word-at-a-time copy meets a lead byte at every offset.
-        ConversionCase{"LeadAfterLongAsciiRun", "41 42 43 44 45 46 47 48 49 4A 4B BB F0 4C",
-                       "41 42 43 44 45 46 47 48 49 4A 4B 85 BF 4C"}),
+        // Runs of one-byte characters long enough for the 16-byte block walk:
+        // 火 straddles the first and the second block boundary (its lead is
+        // the last byte of a block), 星 stands inside the third block, and
+        // two bytes are left for the tail.
+        ConversionCase{"LeadAfterLongAsciiRun",
+                       "41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 BB F0 "
+                       "42 42 42 42 42 42 42 42 42 42 42 42 42 42 BB F0 "
+                       "43 43 43 D0 C7 44 44 44 44 44 44 44 44 44 44 4C 4D",
+                       "41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 85 BF "
+                       "42 42 42 42 42 42 42 42 42 42 42 42 42 42 85 BF "
+                       "43 43 43 9F 93 44 44 44 44 44 44 44 44 44 44 4C 4D"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MartianScript, IntoWritesExactlyTheInputLength) {
