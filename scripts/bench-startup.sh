@@ -13,13 +13,15 @@ if [ -z "${BENCH_PRIVATE_BINFMT:-}" ] && grep -qs '^enabled' /proc/sys/fs/binfmt
 fi
 runs=${1:-30}
 tree=${2:-}
+. "$root/scripts/wine-loader.sh"
 if [ -z "$tree" ]; then
   tree="$root/build/win32"
-  /usr/lib/wine/wine --version >/dev/null 2>&1 || tree="$root/build/win64"
+  wine_runs_32bit || tree="$root/build/win64"
 fi
 [ -d "$tree" ] || "$root/scripts/build.sh" "$(basename "$tree")"
 cmake --build "$tree" --target vantrelle startup-floor startup-timer >/dev/null || exit 1
-case "$tree" in *64*) loader=/usr/lib/wine/wine64; export WINEARCH=win64 ;; *) export WINEARCH=win32 ;; esac
+pick_wine_loader "$tree/app/vantrelle.exe"
+export WINEARCH=$arch
 
 work=$(mktemp -d /tmp/vantrelle-bench-startup.XXXXXX)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINELOADER=$loader LC_ALL=zh_CN.UTF-8

@@ -11,32 +11,24 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/wine-fonts.sh"
+. "$root/scripts/wine-loader.sh"
 
 "$root/scripts/install-deps.sh"
-# The win32 tree as scripts/build.sh makes it, but only the program: a test
-# target that does not build never stops the program from running.
-cmake -S "$root" -B "$root/build/win32" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$root/build/win32" --target vantrelle -j "$(nproc)"
-exe="$root/build/win32/app/vantrelle.exe"
-
 # The 32-bit program needs Wine's 32-bit loader, which needs a kernel that
 # runs 32-bit code. Where it cannot, a 64-bit build of the same sources runs
-# under wine64 instead.
-wine=(wine)
-if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-  if [ -x /usr/lib/wine/wine64 ] && [ -f "$root/cmake/mingw-x86_64.cmake" ]; then
-    echo "run.sh: this system cannot run 32-bit code; running a 64-bit build instead" >&2
-    cmake -S "$root" -B "$root/build/win64" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
-    cmake --build "$root/build/win64" --target vantrelle -j "$(nproc)"
-    exe="$root/build/win64/app/vantrelle.exe"
-    wine=(/usr/lib/wine/wine64)
-  else
-    echo "run.sh: Wine's 32-bit loader cannot run on this system (no 32-bit support in the kernel?)" >&2
-    exit 1
-  fi
+# under wine64 instead. Only the program is built: a test target that does not
+# build never stops the program from running.
+tree=win32 toolchain=mingw-i686
+if ! wine_runs_32bit; then
+  echo "run.sh: this system cannot run 32-bit code; running a 64-bit build instead" >&2
+  tree=win64 toolchain=mingw-x86_64
 fi
+cmake -S "$root" -B "$root/build/$tree" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain.cmake" >/dev/null
+cmake --build "$root/build/$tree" --target vantrelle -j "$(nproc)"
+exe="$root/build/$tree/app/vantrelle.exe"
+pick_wine_loader "$exe"
+wine=("$loader")
 
 export WINEPREFIX="${VANTRELLE_WINEPREFIX:-$HOME/.cache/vantrelle-wine}"
 export WINEDEBUG="${WINEDEBUG:--all}"

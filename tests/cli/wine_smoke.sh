@@ -5,11 +5,12 @@
 # Usage: wine_smoke.sh path/to/vantrelle-text.exe   (exit 77: Wine does not start)
 set -eu
 exe=$1
+. "$(dirname "$0")/../../scripts/wine-loader.sh"
+pick_wine_loader "$exe"   # skips (status 77) where that loader cannot start
 work=$(mktemp -d /tmp/cli-wine-smoke-XXXXXX)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=$arch WINELOADER=$loader
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-# A machine where Wine cannot start at all skips the test (status 77).
-if ! wineboot -i >/dev/null 2>&1; then
+if ! "$loader" wineboot -i >/dev/null 2>&1; then
   echo "wine cannot start here: skipped"
   exit 77
 fi
@@ -20,7 +21,7 @@ check() {
   name=$1 want_status=$2 want=$3 input=$4
   shift 4
   status=0
-  wine "$exe" "$@" <"$input" >"$work/out" 2>"$work/err" || status=$?
+  "$loader" "$exe" "$@" <"$input" >"$work/out" 2>"$work/err" || status=$?
   if [ "$status" -ne "$want_status" ] || ! cmp -s "$want" "$work/out"; then
     echo "FAIL $name: status $status (want $want_status)"; od -An -tx1 "$work/out" | head -5; cat "$work/err"
     failures=$((failures + 1))

@@ -19,7 +19,7 @@ if [ -z "${E2E_PRIVATE_BINFMT:-}" ] && grep -qs '^enabled' /proc/sys/fs/binfmt_m
   exec unshare -Urm bash -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec bash "$0" "$@"' "$0" "$@"
 fi
 
-. "$(dirname "$0")/wine-loader.sh"
+. "$(dirname "$0")/../../scripts/wine-loader.sh"
 . "$(dirname "$0")/../../scripts/wine-fonts.sh"
 pick_wine_loader "$E2E_DRIVER"
 export WINEDEBUG=-all WINEARCH=$arch WINELOADER=$loader

@@ -14,7 +14,7 @@ program="$SKIN_BUILD/app/vantrelle.exe"
 libs="$SKIN_BUILD/tests/e2e/skin"
 real_library="$SKIN_BUILD/skin/library/SkinH_EL.dll"
 
-. "$(dirname "$0")/../wine-loader.sh"
+. "$(dirname "$0")/../../../scripts/wine-loader.sh"
 . "$(dirname "$0")/../../../scripts/wine-fonts.sh"
 pick_wine_loader "$program"
 export WINEDEBUG=-all WINEARCH=$arch WINELOADER=$loader LC_ALL=zh_CN.UTF-8
