@@ -7,10 +7,10 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "platform_texts.h"
 #include "skin_apply.h"
 #include "unicode_text.h"
 #include "window_builder.h"
@@ -20,15 +20,6 @@ namespace {
 
 constexpr UINT kGbkCodePage = 936;
 constexpr LCID kSimplifiedChinese = 0x0804;
-
-constexpr char kInfoTitle[] = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息：
-constexpr char kErrorTitle[] = "\xB4\xED\xCE\xF3";         // 错误
-constexpr char kErrorHeading[] = "\xD4\xCB\xD0\xD0\xCA\xB1\xB3\xF6\xB4\xED!\r\n\r\n";  // 运行时出错!
-constexpr char kErrorCodeFormat[] = "\xB4\xED\xCE\xF3\xB4\xFA\xC2\xEB\xA3\xBA%d\r\n\r\n";  // 错误代码：%d
-constexpr char kErrorMessageLead[] = "\xB4\xED\xCE\xF3\xD0\xC5\xCF\xA2\xA3\xBA";  // 错误信息：
-// 分配 %d 字节内存失败!
-constexpr char kAllocationFailedFormat[] =
-    "\xB7\xD6\xC5\xE4 %d \xD7\xD6\xBD\xDA\xC4\xDA\xB4\xE6\xCA\xA7\xB0\xDC!";
 
 bool gEventsStopped = false;
 
@@ -124,18 +115,8 @@ void ReportFatalError(std::string_view gbkMessage, std::int32_t code) {
   reporting = true;
   gEventsStopped = true;
 
-  std::string text = kErrorHeading;
-  if (code != 0) {
-    char line[64];
-    std::snprintf(line, sizeof line, kErrorCodeFormat, static_cast<int>(code));
-    text += line;
-  }
-  if (!gbkMessage.empty()) {
-    text += kErrorMessageLead;
-    text += gbkMessage;
-    text += "\r\n";
-  }
-  MessageBoxW(nullptr, GbkToWide(text).c_str(), GbkToWide(kErrorTitle).c_str(), MB_ICONERROR | MB_OK);
+  const std::string text = texts::FatalErrorText(gbkMessage, code);
+  MessageBoxW(nullptr, GbkToWide(text).c_str(), GbkToWide(texts::kErrorTitle).c_str(), MB_ICONERROR | MB_OK);
 
   // The windows go before the libraries: a skin library may still have its
   // hands on them, and its code must be there while they are torn down.
@@ -145,9 +126,7 @@ void ReportFatalError(std::string_view gbkMessage, std::int32_t code) {
 }
 
 void ReportAllocationFailure(std::size_t bytes) {
-  char message[96];
-  std::snprintf(message, sizeof message, kAllocationFailedFormat, static_cast<int>(bytes));
-  ReportFatalError(message, 0);
+  ReportFatalError(texts::FillIn(texts::kAllocationFailed, {std::to_string(bytes)}), 0);
 }
 
 std::wstring RunDirectory() {
@@ -221,7 +200,7 @@ bool PutTextOnClipboard(HWND owner, std::wstring_view text) {
 }
 
 void ShowInfoBox(std::string_view gbkMessage) {
-  MessageBoxW(nullptr, GbkToWide(gbkMessage).c_str(), GbkToWide(kInfoTitle).c_str(), MB_OK | MB_TASKMODAL);
+  MessageBoxW(nullptr, GbkToWide(gbkMessage).c_str(), GbkToWide(texts::kInfoTitle).c_str(), MB_OK | MB_TASKMODAL);
 }
 
 void OpenWebAddress(std::string_view gbkHost) {

@@ -27,8 +27,13 @@
 namespace vantrelle {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"VantrelleWindow";
 constexpr int kIconResource = 1;
+
+// kWindowClass as the platform takes it.
+const wchar_t* WindowClassName() {
+  static const std::wstring name = GbkToWide(kWindowClass);
+  return name.c_str();
+}
 constexpr UINT_PTR kSubclassId = 1;
 
 struct BuiltControl {
@@ -238,7 +243,7 @@ HFONT ControlFont(const ControlDefinition& control, int dpi) {
 }
 
 SIZE OuterSize(const WindowDefinition& window, int dpi) {
-  return {ScaleForDpi(window.place.width, dpi), ScaleForDpi(window.place.height, dpi)};
+  return {ScaleForDpi(window.size.width, dpi), ScaleForDpi(window.size.height, dpi)};
 }
 
 HWND BuildControl(WindowState& state, const ControlDefinition& control, HWND parent) {
@@ -325,7 +330,7 @@ HWND BuildWindow(const WindowDefinition& window) {
   SIZE outer = OuterSize(window, dpi);
   POINT place = CentredPlace(outer);
   const std::wstring title = GbkToWide(window.title);
-  HWND handle = CreateWindowExW(0, kWindowClass, title.c_str(), style, place.x, place.y, outer.cx, outer.cy,
+  HWND handle = CreateWindowExW(0, WindowClassName(), title.c_str(), style, place.x, place.y, outer.cx, outer.cy,
                                 nullptr, nullptr, GetModuleHandleW(nullptr),
                                 const_cast<WindowDefinition*>(&window));
   if (handle == nullptr) return nullptr;
@@ -495,7 +500,7 @@ void RegisterWindowClass() {
                                                         GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = WindowClassName();
     return RegisterClassExW(&windowClass) != 0;
   }();
   (void)registered;

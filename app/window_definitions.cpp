@@ -6,15 +6,6 @@ namespace vantrelle {
 
 using namespace std::string_view_literals;
 
-const std::string_view KindNames[6] = {
-    "\xB4\xB0\xBF\xDA"sv,          // 窗口
-    "\xB7\xD6\xD7\xE9\xBF\xF2"sv,  // 分组框
-    "\xB1\xE0\xBC\xAD\xBF\xF2"sv,  // 编辑框
-    "\xB0\xB4\xC5\xA5"sv,          // 按钮
-    "\xB5\xA5\xD1\xA1\xBF\xF2"sv,  // 单选框
-    "\xB1\xEA\xC7\xA9"sv,          // 标签
-};
-
 namespace {
 
 constexpr Rgb kBlack{0, 0, 0};
@@ -31,13 +22,13 @@ constexpr FontDefinition kSongTiBold16{kSongTi, -16, 700};
 constexpr ControlDefinition GroupBox(std::string_view name, std::uint32_t id, std::uint32_t parent,
                                      Place place, std::string_view caption) {
   return {ControlKind::GroupBox, name, id, parent, place, caption, false, false, false,
-          kBlack, kDefaultGuiFont, TextLayout::OneLine, ActionId::None};
+          kBlack, kDefaultGuiFont, TextLayout::OneLine, ActionId::None, 0};
 }
 
 constexpr ControlDefinition EditBox(std::string_view name, std::uint32_t id, std::uint32_t parent,
                                     Place place, std::string_view text) {
   return {ControlKind::EditBox, name, id, parent, place, text, true, false, false,
-          kBlack, kDefaultGuiFont, TextLayout::OneLine, ActionId::None};
+          kBlack, kDefaultGuiFont, TextLayout::OneLine, ActionId::None, 0};
 }
 
 constexpr ControlDefinition MultilineEditBox(std::string_view name, std::uint32_t id, std::uint32_t parent,
@@ -50,18 +41,19 @@ constexpr ControlDefinition MultilineEditBox(std::string_view name, std::uint32_
 constexpr ControlDefinition Button(std::string_view name, std::uint32_t id, std::uint32_t parent,
                                    Place place, std::string_view caption, ActionId clicked) {
   return {ControlKind::Button, name, id, parent, place, caption, true, false, false,
-          kBlack, kDefaultGuiFont, TextLayout::OneLine, clicked};
+          kBlack, kDefaultGuiFont, TextLayout::OneLine, clicked, 0};
 }
 
+// A radio button that selects nickname style `style` (1-20).
 constexpr ControlDefinition RadioButton(std::string_view name, std::uint32_t id, std::uint32_t parent,
-                                        Place place, std::string_view caption) {
+                                        Place place, std::string_view caption, std::uint8_t style) {
   return {ControlKind::RadioButton, name, id, parent, place, caption, true, false, false,
-          kBlack, kDefaultGuiFont, TextLayout::OneLine, ActionId::None};
+          kBlack, kDefaultGuiFont, TextLayout::OneLine, ActionId::None, style};
 }
 
 constexpr ControlDefinition FirstRadioButton(std::string_view name, std::uint32_t id, std::uint32_t parent,
-                                             Place place, std::string_view caption) {
-  ControlDefinition button = RadioButton(name, id, parent, place, caption);
+                                             Place place, std::string_view caption, std::uint8_t style) {
+  ControlDefinition button = RadioButton(name, id, parent, place, caption, style);
   button.startsGroup = true;
   return button;
 }
@@ -71,7 +63,7 @@ constexpr ControlDefinition Label(std::string_view name, std::uint32_t id, std::
                                   FontDefinition font = kDefaultGuiFont,
                                   TextLayout layout = TextLayout::OneLine) {
   return {ControlKind::Label, name, id, parent, place, caption, false, false, false,
-          colour, font, layout, ActionId::None};
+          colour, font, layout, ActionId::None, 0};
 }
 
 constexpr ControlDefinition kMainControls[] = {
@@ -88,26 +80,26 @@ constexpr ControlDefinition kMainControls[] = {
     Button("\xB0\xB4\xC5\xA5\x31\x34"sv, id::Button14, id::GroupBox14, {216, 24, 80, 24}, "\xC3\xC0\xBB\xAF"sv, ActionId::BeautifyClicked),  // 按钮14 "美化"
     Label("\xB1\xEA\xC7\xA9\x35"sv, id::Label5, id::GroupBox14, {312, 24, 128, 24}, "\xD7\xA2\xD2\xE2\xA3\xBA\xB2\xBB\xD2\xAA\xB3\xAC\xB9\xFD\x31\x32\xB8\xF6\xD7\xD6"sv, kRed),  // 标签5 "注意：不要超过12个字"
     GroupBox("\xB7\xD6\xD7\xE9\xBF\xF2\x31\x36"sv, id::GroupBox16, id::GroupBox14, {8, 56, 472, 128}, "\xD1\xA1\xD4\xF1\xD1\xF9\xCA\xBD"sv),  // 分组框16 "选择样式"
-    FirstRadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x34"sv, id::RadioButton4, id::GroupBox16, {8, 24, 80, 16}, "\xA3\xA2QQ\x8C\x9A\xB1\xB4\xA9\x61"sv),  // 单选框4 "＂QQ寶贝゛"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x35"sv, id::RadioButton5, id::GroupBox16, {96, 24, 80, 16}, "\xA4\xB0QQ\x8C\x9A\xB1\xB4\xA9\x61"sv),  // 单选框5 "ぐQQ寶贝゛"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x36"sv, id::RadioButton6, id::GroupBox16, {184, 24, 96, 16}, "\xA9\x65\xA9nQQ\x8C\x9A\xB1\xB4\xD8\xBC"sv),  // 单选框6 "〆﹏QQ寶贝丶"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x37"sv, id::RadioButton7, id::GroupBox16, {280, 24, 96, 16}, "\xA6\xE1\xA8\xE3QQ\x8C\x9A\xB1\xB4\xA8J"sv),  // 单选框7 "︶ㄣQQ寶贝↗"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x38"sv, id::RadioButton8, id::GroupBox16, {384, 24, 80, 16}, "\xA4\xC3QQ\x8C\x9A\xB1\xB4\xA1\xF3"sv),  // 单选框8 "っQQ寶贝◇"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x30"sv, id::RadioButton10, id::GroupBox16, {8, 48, 88, 16}, "\xA4\xE9QQ\x8C\x9A\xB1\xB4 \xA9k"sv),  // 单选框10 "らQQ寶贝 ﹌"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x31"sv, id::RadioButton11, id::GroupBox16, {96, 48, 88, 16}, "\xA8q\xA3\xA2\x8C\x9A\xB1\xB4.\xA8r"sv),  // 单选框11 "╭＂寶贝.╮"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x39"sv, id::RadioButton9, id::GroupBox16, {184, 48, 96, 16}, "\x81WQQ\x8C\x9A\xB1\xB4\xA9\x61\xA5\xDF"sv),  // 单选框9 "乄QQ寶贝゛ミ"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x34"sv, id::RadioButton14, id::GroupBox16, {280, 48, 96, 16}, "\xA1\xB8\xA1\xA2QQ\x8C\x9A\xB1\xB4\xA8r"sv),  // 单选框14 "「、QQ寶贝╮"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x35"sv, id::RadioButton15, id::GroupBox16, {384, 48, 80, 16}, "\xA6\xC6QQ\x8C\x9A\xB1\xB4\xA8r"sv),  // 单选框15 "ζQQ寶贝╮"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x32"sv, id::RadioButton12, id::GroupBox16, {8, 72, 96, 16}, "\xA6\xC5\xA1\xF1\xA7\xD9\x8C\x9A\xB1\xB4\xD8\xBC"sv),  // 单选框12 "ε●з寶贝丶"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x33"sv, id::RadioButton13, id::GroupBox16, {96, 72, 80, 16}, "\xA3\xA2QQ\x8C\x9A\xB1\xB4\xA9\x61"sv),  // 单选框13 "＂QQ寶贝゛"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x36"sv, id::RadioButton16, id::GroupBox16, {184, 72, 96, 16}, "\xA4\xEAQQ\x8C\x9A\xB1\xB4\xA8t\xA6\xE5"sv),  // 单选框16 "りQQ寶贝╰﹀"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x37"sv, id::RadioButton17, id::GroupBox16, {280, 72, 104, 16}, "\xA9\xA4\xA9\xA5\xA1\xEEQQ\x8C\x9A\xB1\xB4\xA3\xA7"sv),  // 单选框17 "─━☆QQ寶贝＇"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x38"sv, id::RadioButton18, id::GroupBox16, {384, 72, 80, 16}, "\xA8tQQ\x8C\x9A\xB1\xB4\xA8r"sv),  // 单选框18 "╰QQ寶贝╮"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x39"sv, id::RadioButton19, id::GroupBox16, {8, 96, 96, 16}, "\xA1\xD8QQ\x8C\x9A\xB1\xB4\xA4\xE9"sv),  // 单选框19 "∝QQ寶贝ら"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x32\x30"sv, id::RadioButton20, id::GroupBox16, {96, 96, 96, 16}, "\xA8t\xA3\xA7QQ\x8C\x9A\xB1\xB4\xA9\x61"sv),  // 单选框20 "╰＇QQ寶贝゛"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x32\x31"sv, id::RadioButton21, id::GroupBox16, {184, 96, 96, 16}, "_Smile\xA9\x64\x8C\x9A\xB1\xB4"sv),  // 单选框21 "_Smileヾ寶贝"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x32\x32"sv, id::RadioButton22, id::GroupBox16, {280, 96, 96, 16}, "\xA3\xA2 QQ\x8C\x9A\xB1\xB4 \xA9\x66"sv),  // 单选框22 "＂ QQ寶贝 ゝ"
-    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x32\x33"sv, id::RadioButton23, id::GroupBox16, {384, 96, 80, 16}, "\xA4\xEA\xA1\xA2\x8C\x9A\xB1\xB4?"sv),  // 单选框23 "り、寶贝?"
+    FirstRadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x34"sv, id::RadioButton4, id::GroupBox16, {8, 24, 80, 16}, "\xA3\xA2QQ\x8C\x9A\xB1\xB4\xA9\x61"sv, 1),  // 单选框4 "＂QQ寶贝゛"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x35"sv, id::RadioButton5, id::GroupBox16, {96, 24, 80, 16}, "\xA4\xB0QQ\x8C\x9A\xB1\xB4\xA9\x61"sv, 2),  // 单选框5 "ぐQQ寶贝゛"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x36"sv, id::RadioButton6, id::GroupBox16, {184, 24, 96, 16}, "\xA9\x65\xA9nQQ\x8C\x9A\xB1\xB4\xD8\xBC"sv, 3),  // 单选框6 "〆﹏QQ寶贝丶"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x37"sv, id::RadioButton7, id::GroupBox16, {280, 24, 96, 16}, "\xA6\xE1\xA8\xE3QQ\x8C\x9A\xB1\xB4\xA8J"sv, 4),  // 单选框7 "︶ㄣQQ寶贝↗"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x38"sv, id::RadioButton8, id::GroupBox16, {384, 24, 80, 16}, "\xA4\xC3QQ\x8C\x9A\xB1\xB4\xA1\xF3"sv, 5),  // 单选框8 "っQQ寶贝◇"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x30"sv, id::RadioButton10, id::GroupBox16, {8, 48, 88, 16}, "\xA4\xE9QQ\x8C\x9A\xB1\xB4 \xA9k"sv, 7),  // 单选框10 "らQQ寶贝 ﹌"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x31"sv, id::RadioButton11, id::GroupBox16, {96, 48, 88, 16}, "\xA8q\xA3\xA2\x8C\x9A\xB1\xB4.\xA8r"sv, 8),  // 单选框11 "╭＂寶贝.╮"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x39"sv, id::RadioButton9, id::GroupBox16, {184, 48, 96, 16}, "\x81WQQ\x8C\x9A\xB1\xB4\xA9\x61\xA5\xDF"sv, 6),  // 单选框9 "乄QQ寶贝゛ミ"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x34"sv, id::RadioButton14, id::GroupBox16, {280, 48, 96, 16}, "\xA1\xB8\xA1\xA2QQ\x8C\x9A\xB1\xB4\xA8r"sv, 11),  // 单选框14 "「、QQ寶贝╮"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x35"sv, id::RadioButton15, id::GroupBox16, {384, 48, 80, 16}, "\xA6\xC6QQ\x8C\x9A\xB1\xB4\xA8r"sv, 12),  // 单选框15 "ζQQ寶贝╮"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x32"sv, id::RadioButton12, id::GroupBox16, {8, 72, 96, 16}, "\xA6\xC5\xA1\xF1\xA7\xD9\x8C\x9A\xB1\xB4\xD8\xBC"sv, 9),  // 单选框12 "ε●з寶贝丶"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x33"sv, id::RadioButton13, id::GroupBox16, {96, 72, 80, 16}, "\xA3\xA2QQ\x8C\x9A\xB1\xB4\xA9\x61"sv, 10),  // 单选框13 "＂QQ寶贝゛"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x36"sv, id::RadioButton16, id::GroupBox16, {184, 72, 96, 16}, "\xA4\xEAQQ\x8C\x9A\xB1\xB4\xA8t\xA6\xE5"sv, 13),  // 单选框16 "りQQ寶贝╰﹀"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x37"sv, id::RadioButton17, id::GroupBox16, {280, 72, 104, 16}, "\xA9\xA4\xA9\xA5\xA1\xEEQQ\x8C\x9A\xB1\xB4\xA3\xA7"sv, 14),  // 单选框17 "─━☆QQ寶贝＇"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x38"sv, id::RadioButton18, id::GroupBox16, {384, 72, 80, 16}, "\xA8tQQ\x8C\x9A\xB1\xB4\xA8r"sv, 15),  // 单选框18 "╰QQ寶贝╮"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x31\x39"sv, id::RadioButton19, id::GroupBox16, {8, 96, 96, 16}, "\xA1\xD8QQ\x8C\x9A\xB1\xB4\xA4\xE9"sv, 16),  // 单选框19 "∝QQ寶贝ら"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x32\x30"sv, id::RadioButton20, id::GroupBox16, {96, 96, 96, 16}, "\xA8t\xA3\xA7QQ\x8C\x9A\xB1\xB4\xA9\x61"sv, 17),  // 单选框20 "╰＇QQ寶贝゛"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x32\x31"sv, id::RadioButton21, id::GroupBox16, {184, 96, 96, 16}, "_Smile\xA9\x64\x8C\x9A\xB1\xB4"sv, 18),  // 单选框21 "_Smileヾ寶贝"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x32\x32"sv, id::RadioButton22, id::GroupBox16, {280, 96, 96, 16}, "\xA3\xA2 QQ\x8C\x9A\xB1\xB4 \xA9\x66"sv, 19),  // 单选框22 "＂ QQ寶贝 ゝ"
+    RadioButton("\xB5\xA5\xD1\xA1\xBF\xF2\x32\x33"sv, id::RadioButton23, id::GroupBox16, {384, 96, 80, 16}, "\xA4\xEA\xA1\xA2\x8C\x9A\xB1\xB4?"sv, 20),  // 单选框23 "り、寶贝?"
     Label("\xB1\xEA\xC7\xA9\x36"sv, id::Label6, id::GroupBox14, {8, 200, 56, 24}, "\xC3\xC0\xBB\xAF\xD0\xA7\xB9\xFB\xA3\xBA"sv, kBlack),  // 标签6 "美化效果："
     EditBox("\xB1\xE0\xBC\xAD\xBF\xF2\x34"sv, id::EditBox4, id::GroupBox14, {72, 200, 160, 24}, ""sv),  // 编辑框4 ""
     Button("\xB0\xB4\xC5\xA5\x31\x35"sv, id::Button15, id::GroupBox14, {240, 200, 96, 24}, "\xB8\xB4\xD6\xC6"sv, ActionId::CopyResultClicked),  // 按钮15 "复制"
@@ -146,7 +138,7 @@ const WindowDefinition MainWindow{
     id::MainWindow,
     "MainWindow"sv,
     "VantrelleV1.0"sv,
-    {50, 50, 519, 496},
+    {519, 496},
     true,
     ActionId::MainWindowCreated,
     ActionId::MainWindowDestroying,
@@ -157,12 +149,19 @@ const WindowDefinition PromoWindow{
     id::PromoWindow,
     "PromoWindow"sv,
     "\xD3\xC3\xBC\xB8\xB7\xD6\xD6\xD3\xBF\xB4\xCD\xEA"sv,  // 用几分钟看完
-    {50, 50, 372, 303},
+    {372, 303},
     false,
     ActionId::None,
     ActionId::None,
     kPromoControls,
 };
+
+const ControlDefinition* FindStyleButton(const WindowDefinition& window, std::size_t style) {
+  for (const ControlDefinition& control : window.controls) {
+    if (control.kind == ControlKind::RadioButton && control.style == style) return &control;
+  }
+  return nullptr;
+}
 
 const ControlDefinition* FindControlDefinition(const WindowDefinition& window, std::uint32_t controlId) {
   for (const ControlDefinition& control : window.controls) {

@@ -8,13 +8,17 @@
 // (code page 936) written as hex escapes, with the glyphs in comments.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace vantrelle {
 
-// The six kinds of window element. The GBK kind names are in KindNames.
+// The one window class of the program's top-level windows.
+inline constexpr std::string_view kWindowClass = "VantrelleWindow";
+
+// The six kinds of window element.
 enum class ControlKind : std::uint8_t {
   Window,       // 窗口: a top-level window
   GroupBox,     // 分组框
@@ -23,9 +27,6 @@ enum class ControlKind : std::uint8_t {
   RadioButton,  // 单选框: an automatic radio button
   Label,        // 标签: a static text that draws itself
 };
-
-// GBK names of the kinds, indexed by ControlKind.
-extern const std::string_view KindNames[6];
 
 // What an event runs. The table from ActionId to code lives with the actions.
 enum class ActionId : std::uint8_t {
@@ -63,9 +64,14 @@ struct FontDefinition {
 };
 
 // Left, top within the parent's client area; width and height in pixels.
-// For a window: the outer size, frame and title bar included.
 struct Place {
   std::int32_t left, top, width, height;
+};
+
+// A window's outer size in pixels, frame and title bar included. A window
+// has no place of its own: it opens centred on the screen.
+struct Size {
+  std::int32_t width, height;
 };
 
 struct ControlDefinition {
@@ -82,13 +88,14 @@ struct ControlDefinition {
   FontDefinition font;
   TextLayout layout;         // labels only
   ActionId clicked;          // push buttons only; None elsewhere
+  std::uint8_t style;        // radio buttons: the nickname style (1-20) they select; 0 elsewhere
 };
 
 struct WindowDefinition {
   std::uint32_t id;
   std::string_view name;     // GBK
   std::string_view title;    // GBK
-  Place place;               // 50, 50 is held but the window opens centred on the screen
+  Size size;
   bool minimiseBox;          // close box always; never a maximise box
   ActionId created;          // runs once every control exists, before the window shows
   ActionId destroying;       // runs while the window is being destroyed
@@ -145,6 +152,10 @@ inline constexpr std::uint32_t PromoLabel1 = 0x16010083;    // 标签1: the head
 
 extern const WindowDefinition MainWindow;
 extern const WindowDefinition PromoWindow;
+
+// The radio button of `window` that selects nickname style `style` (1-20),
+// or nullptr.
+const ControlDefinition* FindStyleButton(const WindowDefinition& window, std::size_t style);
 
 // The definition of control `controlId` in `window`, or nullptr.
 const ControlDefinition* FindControlDefinition(const WindowDefinition& window, std::uint32_t controlId);

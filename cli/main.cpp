@@ -159,7 +159,7 @@ StyleText StyleIn(const NicknameStyle& style, bool gbk) {
 }
 
 std::string DecorateLine(const StyleText& style, std::string_view line) {
-  return vantrelle::DecorateNickname({{}, 0, style.prefix, style.suffix}, line);
+  return vantrelle::DecorateNickname({style.prefix, style.suffix}, line);
 }
 
 // Each line loses its LF or CR LF terminator, is decorated, and gets the same

@@ -5,13 +5,14 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "generated/skin_catalogue.h"
 #include "platform.h"
+#include "platform_texts.h"
 #include "skin_deploy.h"
+#include "skin_texts.h"
 
 namespace vantrelle {
 namespace {
@@ -27,25 +28,13 @@ struct ExternalFunction {
   HMODULE library = nullptr;
 };
 
-ExternalFunction gAttachRes = {"SkinH_EL.dll", "SkinH_AttachRes"};
-
-// "无法找到指定DLL库文件“%s”中的输出命令“%s”"
-constexpr char kMissingFunctionFormat[] =
-    "\xCE\xDE\xB7\xA8\xD5\xD2\xB5\xBD\xD6\xB8\xB6\xA8" "DLL" "\xBF\xE2\xCE\xC4\xBC\xFE"
-    "\xA1\xB0%s\xA1\xB1\xD6\xD0\xB5\xC4\xCA\xE4\xB3\xF6\xC3\xFC\xC1\xEE\xA1\xB0%s\xA1\xB1";
-// "调用DLL命令后发现堆栈错误"
-constexpr char kStackError[] =
-    "\xB5\xF7\xD3\xC3" "DLL" "\xC3\xFC\xC1\xEE\xBA\xF3\xB7\xA2\xCF\xD6\xB6\xD1\xD5\xBB\xB4\xED\xCE\xF3";
-constexpr std::int32_t kStackErrorCode = 6;
-
-bool HasDriveColon(const char* name) { return std::strchr(name, ':') != nullptr; }
+ExternalFunction gAttachRes = {texts::kSkinLibraryName.data(), texts::kAttachFunctionName.data()};
 
 FARPROC BindExternalFunction(ExternalFunction& f) {
   if (f.address != nullptr) return f.address;
-  HMODULE library = nullptr;
-  if (!HasDriveColon(f.libraryName)) {
-    library = LoadLibraryW((RunDirectory() + L"\\" + GbkToWide(f.libraryName)).c_str());
-  }
+  // Beside the program first (where EnsureSkinLibrary put it), then the
+  // platform's standard search.
+  HMODULE library = LoadLibraryW(SkinLibraryPath().c_str());
   if (library == nullptr) library = LoadLibraryW(GbkToWide(f.libraryName).c_str());
   if (library != nullptr) {
     if (FARPROC address = GetProcAddress(library, f.functionName)) {
@@ -55,10 +44,7 @@ FARPROC BindExternalFunction(ExternalFunction& f) {
     }
     FreeLibrary(library);
   }
-  char message[256];
-  std::snprintf(message, sizeof message, kMissingFunctionFormat, f.libraryName,
-                f.functionName);
-  ReportFatalError(message, 0);
+  ReportFatalError(texts::FillIn(texts::kMissingFunction, {f.libraryName, f.functionName}), 0);
 }
 
 struct AttachCall {
@@ -119,7 +105,7 @@ void ApplySkin(std::int32_t skinNumber) {
                            reinterpret_cast<AttachFunction>(BindExternalFunction(gAttachRes))};
   if (!CallKeepsStack(call)) {
     delete[] copy;
-    ReportFatalError(kStackError, kStackErrorCode);
+    ReportFatalError(texts::kStackError, texts::kStackErrorCode);
   }
   delete[] copy;
 }

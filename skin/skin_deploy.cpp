@@ -8,11 +8,11 @@
 
 #include "platform.h"
 #include "skin_library_image.h"
+#include "skin_texts.h"
 
 namespace vantrelle {
 namespace {
 
-constexpr wchar_t kLibraryFileName[] = L"\\SkinH_EL.dll";
 constexpr wchar_t kTemporarySuffix[] = L".partial";
 
 bool EntryExists(const std::wstring& path) {
@@ -43,7 +43,7 @@ bool WriteWhole(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring SkinLibraryPath() { return RunDirectory() + kLibraryFileName; }
+std::wstring SkinLibraryPath() { return RunDirectory() + L"\\" + GbkToWide(texts::kSkinLibraryName); }
 
 void EnsureSkinLibrary() {
   if (EntryExists(SkinLibraryPath())) return;

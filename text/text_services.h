@@ -28,11 +28,9 @@ std::string ToMartianScript(std::string_view text);
 void ToTraditionalInto(std::string_view text, char* out);
 std::string ToTraditional(std::string_view text);
 
-// One row of the decoration table: the radio button that selects the style
-// (its GBK name and control id), and the GBK prefix and suffix.
+// One row of the decoration table: the GBK prefix and suffix. Style n (1-20)
+// is NicknameStyleTable[n - 1]; the rows come from tools/data/nickname_styles.txt.
 struct NicknameStyle {
-  std::string_view buttonName;
-  std::uint32_t buttonId;
   std::string_view prefix;
   std::string_view suffix;
 };

@@ -2,6 +2,8 @@
 // one window on screen. vantrelle.exe's start-up is measured against it.
 #include <windows.h>
 
+#include "window_definitions.h"  // the same outer size as MainWindow
+
 static LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
@@ -18,7 +20,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   windowClass.lpszClassName = L"VantrelleFloor";
   if (!RegisterClassW(&windowClass)) return 1;
   HWND window = CreateWindowExW(0, L"VantrelleFloor", L"Floor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 519, 496, nullptr, nullptr, instance, nullptr);
+                                CW_USEDEFAULT, CW_USEDEFAULT, vantrelle::MainWindow.size.width,
+                                vantrelle::MainWindow.size.height, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 1;
   ShowWindow(window, SW_SHOW);
   MSG message;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "unicode_text.h"
 #include "window_definitions.h"
 
 namespace {
@@ -20,11 +21,10 @@ struct Subject {
   std::vector<double> ms;
 };
 
-std::wstring Wide936(std::string_view gbk) {
-  std::wstring out(gbk.size(), L'\0');
-  out.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), out.data(), static_cast<int>(out.size()))));
-  return out;
+// The program's GBK texts in UTF-16, by the shared codec as the program does.
+std::wstring Wide(std::string_view gbk) {
+  const std::u16string utf16 = vantrelle::GbkToUtf16(gbk);
+  return {utf16.begin(), utf16.end()};
 }
 
 // One launch: the time to a visible window, or a negative value on failure.
@@ -79,7 +79,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   const int runs = std::max(1, _wtoi(argv[1]));
   Subject subjects[2] = {
-      {argv[2], L"VantrelleWindow", Wide936(vantrelle::MainWindow.title), {}},
+      {argv[2], Wide(vantrelle::kWindowClass), Wide(vantrelle::MainWindow.title), {}},
       {argv[3], L"VantrelleFloor", L"Floor", {}},
   };
   for (Subject& subject : subjects) TimeOnce(subject);  // warm the caches; not counted

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "nickname_styles.h"
 #include "text_services.h"
 #include "unicode_cases.h"
 #include "unicode_text.h"
@@ -330,18 +331,14 @@ TEST(CliDecorate, StyleNumbersFollowTableOrder) {
   }
 }
 
-// The twenty styles as code page 936 shows their prefix and suffix bytes.
-constexpr std::string_view kStyleGlyphs[][2] = {
-    {"＂", "゛"}, {"ぐ", "゛"},  {"〆﹏", "丶"}, {"︶ㄣ", "↗"},  {"っ", "◇"},    {"乄", "゛ミ"}, {"ら", "﹌"},
-    {"╭＂", ".╮"}, {"ε●з", "丶"}, {"＂", "゛"},   {"「、", "╮"}, {"ζ", "╮"},     {"り", "╰﹀"}, {"─━☆", "＇"},
-    {"╰", "╮"},   {"∝", "ら"},    {"╰＇", "゛"},  {"_Smile", "ヾ"}, {"＂", "ゝ"}, {"り、", "?"},
-};
-
 TEST(CliStyles, ListsTheTwentyStylesWithASample) {
+  // The characters as the data file that the table is generated from writes them.
+  const auto glyphs = vantrelle::test::ReadNicknameStyles(VANTRELLE_NICKNAME_STYLES);
+  ASSERT_EQ(glyphs.size(), 20u);
   std::string utf8, gbk;
   for (std::size_t i = 0; i < 20; ++i) {
     const std::string number = std::to_string(i + 1);
-    const std::string prefix(kStyleGlyphs[i][0]), suffix(kStyleGlyphs[i][1]);
+    const std::string prefix(glyphs[i].prefix), suffix(glyphs[i].suffix);
     utf8 += number + "\t" + prefix + "\t" + suffix + "\t" + prefix + "QQ寶贝" + suffix + "\n";
     const auto& row = NicknameStyleTable[i];
     gbk += number + "\t" + std::string(row.prefix) + "\t" + std::string(row.suffix) + "\t" + std::string(row.prefix) +

@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform_texts.h"
+#include "program_texts.h"
 #include "rig.h"
 #include "text_services.h"
 #include "unicode_cases.h"
 #include "window_definitions.h"
-
-#ifndef VANTRELLE_PROMO_ADDRESS
-#error "VANTRELLE_PROMO_ADDRESS comes from the program's source"
-#endif
 
 using namespace e2e;
 namespace vd = vantrelle::id;
@@ -31,10 +29,10 @@ namespace {
 
 std::wstring g_exe;
 
-// Texts the program shows, as GBK bytes.
-const std::string kInfoTitle = "\xD0\xC5\xCF\xA2\xA3\xBA";    // 信息：
-const std::string kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";  // 复制成功
-const std::string kNotCopied = "\xB8\xB4\xD6\xC6\xCA\xA7\xB0\xDC";  // 复制失败
+// Texts the program shows, as GBK bytes, from the program's own headers.
+const std::string kInfoTitle(vantrelle::texts::kInfoTitle);
+const std::string kCopied(vantrelle::texts::kCopied);
+const std::string kNotCopied(vantrelle::texts::kCopyFailed);
 // A sample with CR LF, ASCII and characters both tables change: 这是马来西亚的月亮
 const std::string kSample = "abc\r\n\xD5\xE2\xCA\xC7\xC2\xED\xC0\xB4\xCE\xF7\xD1\xC7\xB5\xC4\xD4\xC2\xC1\xC1 1\r\n";
 
@@ -60,6 +58,13 @@ void ExpectBox(DWORD pid, const std::string& text, const char* file, int line) {
 #define EXPECT_BOX(pid, text) ExpectBox((pid), (text), __FILE__, __LINE__)
 
 // Closes MainWindow as its close box does and checks a clean end.
+// The radio button of MainWindow that selects nickname style `style` (1-20).
+const vantrelle::ControlDefinition& StyleButton(std::size_t style) {
+  const vantrelle::ControlDefinition* button = vantrelle::FindStyleButton(MainWindow, style);
+  REQUIRE_MSG(button != nullptr, "no radio button selects style " + std::to_string(style));
+  return *button;
+}
+
 void CloseAndExpectExit(Program& p, HWND window) {
   REQUIRE(PostMessageW(window, WM_CLOSE, 0, 0));
   const DWORD code = p.WaitExit();
@@ -83,7 +88,7 @@ std::string UrlLog(int lines, DWORD ms = 4000) {
   }, ms, 50);
   return log;
 }
-const std::string kExpectedUrlLine = std::string("http://") + VANTRELLE_PROMO_ADDRESS + "/\n";
+const std::string kExpectedUrlLine = "http://" + std::string(vantrelle::texts::PromoAddress) + "/\n";
 
 // --- Cases ----------------------------------------------------------------------
 
@@ -92,10 +97,11 @@ void OuterSizeAndCentring() {
   Launch(p, g_exe);
   RECT r{};
   REQUIRE(GetWindowRect(p.main, &r));
-  CHECK_MSG(r.right - r.left == 519 && r.bottom - r.top == 496,
+  const vantrelle::Size size = MainWindow.size;
+  CHECK_MSG(r.right - r.left == size.width && r.bottom - r.top == size.height,
             std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
   const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-  CHECK_MSG(r.left == (sw - 519) / 2 && r.top == (sh - 496) / 2,
+  CHECK_MSG(r.left == (sw - size.width) / 2 && r.top == (sh - size.height) / 2,
             std::to_string(r.left) + "," + std::to_string(r.top));
   const LONG style = GetWindowLongW(p.main, GWL_STYLE);
   CHECK((style & WS_MINIMIZEBOX) != 0);
@@ -224,15 +230,16 @@ void BeautifyAndCopyResult() {
   // Longer than twelve characters, two-byte and ASCII mixed: 小明的QQ昵称abc一二三四五六
   const std::string nickname = "\xD0\xA1\xC3\xF7\xB5\xC4QQ\xEA\xC7\xB3\xC6 abc \xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9";
   SetText(nick, W(nickname));
-  for (const vantrelle::NicknameStyle& style : vantrelle::NicknameStyleTable) {
-    HWND radio = p.MainControl(style.buttonId);
+  for (std::size_t row = 0; row < vantrelle::kNicknameStyleCount; ++row) {
+    const vantrelle::ControlDefinition& button = StyleButton(row + 1);
+    HWND radio = p.MainControl(button.id);
     Click(radio);
     Click(p.MainControl(vd::Button14));
-    const std::string expected = vantrelle::DecorateNickname(style, nickname);
-    CHECK_MSG(Gbk(ReadText(result)) == expected, Utf8(W(std::string(style.buttonName))) + ": " +
+    const std::string expected = vantrelle::DecorateNickname(vantrelle::NicknameStyleTable[row], nickname);
+    CHECK_MSG(Gbk(ReadText(result)) == expected, Utf8(W(std::string(button.name))) + ": " +
                                                        Hex(Gbk(ReadText(result))) + " want " + Hex(expected));
-    for (const vantrelle::NicknameStyle& other : vantrelle::NicknameStyleTable) {
-      if (other.buttonId != style.buttonId) CHECK(!IsChecked(p.MainControl(other.buttonId)));
+    for (std::size_t other = 1; other <= vantrelle::kNicknameStyleCount; ++other) {
+      if (other != row + 1) CHECK(!IsChecked(p.MainControl(StyleButton(other).id)));
     }
     CHECK(IsChecked(radio));
   }
@@ -367,7 +374,7 @@ void FromTrail5cDirectory() { RunFrom(L"\u4E57\u8868"); }  // 乗表: 乗 is 81 
 
 HWND OpenPromo(Program& p) {
   PostClick(p.MainControl(vd::Button1));
-  HWND promo = WaitTopLevel(p.Pid(), L"VantrelleWindow", W(std::string(PromoWindow.title)));
+  HWND promo = WaitTopLevel(p.Pid(), ProgramWindowClass().c_str(), W(std::string(PromoWindow.title)));
   REQUIRE_MSG(promo != nullptr, "PromoWindow did not open");
   return promo;
 }
@@ -407,7 +414,7 @@ void PromoOpenRestoreReopen() {
   Launch(p, g_exe);
   const std::wstring title = W(std::string(PromoWindow.title));
   HWND promo = OpenPromo(p);
-  CheckCentred(promo, 372, 303);
+  CheckCentred(promo, PromoWindow.size.width, PromoWindow.size.height);
   CheckBuiltAsDefined(p, promo, PromoWindow);
   const LONG style = GetWindowLongW(promo, GWL_STYLE);
   CHECK((style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME)) == 0);
@@ -416,7 +423,7 @@ void PromoOpenRestoreReopen() {
   PostClick(p.MainControl(vd::Button1));  // the double press
   Pump(300);
   CHECK(CountTopLevel(p.Pid(), title) == 1);
-  CHECK(FindTopLevel(p.Pid(), L"VantrelleWindow", title) == promo);
+  CHECK(FindTopLevel(p.Pid(), ProgramWindowClass().c_str(), title) == promo);
 
   ShowWindow(promo, SW_MINIMIZE);
   CHECK(WaitFor([&] { return IsIconic(promo) != FALSE; }, 2000));
@@ -424,9 +431,9 @@ void PromoOpenRestoreReopen() {
   CHECK_MSG(WaitFor([&] {
     RECT r{};
     GetWindowRect(promo, &r);
-    return !IsIconic(promo) && r.right - r.left == 372;
+    return !IsIconic(promo) && r.right - r.left == PromoWindow.size.width;
   }, 3000), "restored from minimised");
-  CheckCentred(promo, 372, 303);
+  CheckCentred(promo, PromoWindow.size.width, PromoWindow.size.height);
 
   // Esc in PromoWindow closes it and leaves MainWindow.
   REQUIRE(MakeForeground(promo));
@@ -436,12 +443,12 @@ void PromoOpenRestoreReopen() {
 
   // Moved before closing, so the reopened one shows it is centred anew.
   HWND again = OpenPromo(p);
-  CheckCentred(again, 372, 303);
+  CheckCentred(again, PromoWindow.size.width, PromoWindow.size.height);
   SetWindowPos(again, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   PostMessageW(again, WM_CLOSE, 0, 0);
   CHECK(WaitFor([&] { return !IsWindow(again); }, 3000));
   HWND third = OpenPromo(p);
-  CheckCentred(third, 372, 303);
+  CheckCentred(third, PromoWindow.size.width, PromoWindow.size.height);
   PostMessageW(third, WM_CLOSE, 0, 0);
   CHECK(WaitFor([&] { return !IsWindow(third); }, 3000));
   CloseAndExpectExit(p, p.main);
@@ -508,7 +515,7 @@ void ScreenshotMain() {
   SetText(p.MainControl(vd::EditBox2), W(kSample));
   Click(p.MainControl(vd::Button12));
   SetText(p.MainControl(vd::EditBox3), W("\xD0\xA1\xC3\xF7"));  // 小明
-  Click(p.MainControl(vantrelle::NicknameStyleTable[16].buttonId));
+  Click(p.MainControl(StyleButton(17).id));
   Click(p.MainControl(vd::Button14));
   HoldForScreenshot(p.main);
   CloseAndExpectExit(p, p.main);
@@ -598,12 +605,12 @@ void EveryCharacterKept() {
     EXPECT_CLIPBOARD_HOLDS(ReadText(edit), c.name + " copy");
 
     if (c.HasLineBreak()) continue;  // a nickname is one line
-    const vantrelle::NicknameStyle& style = vantrelle::NicknameStyleTable[styleRow++ % vantrelle::kNicknameStyleCount];
+    const std::size_t row = styleRow++ % vantrelle::kNicknameStyleCount;
     SetText(nick, text);
-    Click(p.MainControl(style.buttonId));
+    Click(p.MainControl(StyleButton(row + 1).id));
     Click(p.MainControl(vd::Button14));
     // The companion decorates line by line: the nickname goes as one line.
-    const std::wstring number = std::to_wstring(&style - vantrelle::NicknameStyleTable.data() + 1);
+    const std::wstring number = std::to_wstring(row + 1);
     std::u32string line = c.text;
     line += U'\n';
     std::wstring decorated = CompanionResult({L"decorate", number}, line);
@@ -901,7 +908,7 @@ void CheckLabelInk(const Program& p, HWND window, const vantrelle::WindowDefinit
 }
 
 void CheckScaledWindow(HWND window, const vantrelle::WindowDefinition& definition) {
-  CheckCentred(window, ScaledAt(definition.place.width, g_dpi), ScaledAt(definition.place.height, g_dpi));
+  CheckCentred(window, ScaledAt(definition.size.width, g_dpi), ScaledAt(definition.size.height, g_dpi));
 }
 
 void ScaledLayout() {

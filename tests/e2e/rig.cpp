@@ -75,6 +75,11 @@ std::wstring Wide(std::string_view gbk) {
   return {utf16.begin(), utf16.end()};
 }
 
+const std::wstring& ProgramWindowClass() {
+  static const std::wstring name = Wide(vantrelle::kWindowClass);
+  return name;
+}
+
 std::string Gbk(std::wstring_view wide) {
   if (wide.empty()) return {};
   const int n = WideCharToMultiByte(936, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
@@ -173,7 +178,7 @@ void Launch(Program& program, const std::wstring& exePath, const std::wstring& d
 
     HWND main = nullptr;
     const bool shown = WaitFor([&] {
-      main = FindTopLevel(program.Pid(), L"VantrelleWindow", title);
+      main = FindTopLevel(program.Pid(), ProgramWindowClass().c_str(), title);
       return (main != nullptr && IsWindowVisible(main)) || !program.Running();
     }, 15000);
     REQUIRE_MSG(shown && program.Running(), "MainWindow never showed");

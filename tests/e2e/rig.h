@@ -82,6 +82,9 @@ struct Program {
 void Launch(Program& program, const std::wstring& exePath, const std::wstring& directoryName = {},
             bool needForeground = true);
 
+// The class of the program's top-level windows (kWindowClass).
+const std::wstring& ProgramWindowClass();
+
 // The top-level window of `pid` with that class and title, shown or not.
 HWND FindTopLevel(DWORD pid, const wchar_t* className, const std::wstring& title);
 HWND WaitTopLevel(DWORD pid, const wchar_t* className, const std::wstring& title, DWORD timeoutMs = 5000);

@@ -4,7 +4,10 @@
 #include <string>
 
 #include "bytes.h"
+#include "nickname_styles.h"
 #include "text_services.h"
+#include "unicode_cases.h"
+#include "unicode_text.h"
 
 namespace vantrelle {
 namespace {
@@ -12,46 +15,34 @@ namespace {
 using test::FromHex;
 using test::ToHex;
 
-struct StyleRow {
-  const char* button;  // the digits after 单选框
-  std::uint32_t id;
-  const char* prefix;  // hex
-  const char* suffix;  // hex
-};
+// The table holds, row by row, the GBK form of the characters of the data
+// file it is generated from, encoded here by the shared codec rather than by
+// the generator's Python codec.
+std::string ToGbk(const std::string& utf8) {
+  std::string gbk;
+  for (char32_t c : test::detail::DecodeUtf8(utf8)) {
+    if (c < 0x80) {
+      gbk += static_cast<char>(c);
+      continue;
+    }
+    const std::uint16_t code = EncodeGbkChar(c);
+    EXPECT_NE(code, 0u) << "U+" << std::hex << static_cast<std::uint32_t>(c) << " has no GBK code";
+    gbk += static_cast<char>(code >> 8);
+    gbk += static_cast<char>(code & 0xFF);
+  }
+  return gbk;
+}
 
-// The twenty rows in the order the decorate action tests them.
-constexpr StyleRow kRows[kNicknameStyleCount] = {
-    {"4", 0x16010019, "A3 A2", "A9 61"},                    // ＂ ゛
-    {"5", 0x16010018, "A4 B0", "A9 61"},                    // ぐ ゛
-    {"6", 0x16010017, "A9 65 A9 6E", "D8 BC"},              // 〆﹏ 丶
-    {"7", 0x16010016, "A6 E1 A8 E3", "A8 4A"},              // ︶ㄣ ↗
-    {"8", 0x16010015, "A4 C3", "A1 F3"},                    // っ ◇
-    {"9", 0x16010014, "81 57", "A9 61 A5 DF"},              // 乄 ゛ミ
-    {"10", 0x16010013, "A4 E9", "A9 6B"},                   // ら ﹌
-    {"11", 0x16010012, "A8 71 A3 A2", "2E A8 72"},          // ╭＂ .╮
-    {"12", 0x16010011, "A6 C5 A1 F1 A7 D9", "D8 BC"},       // ε●з 丶
-    {"13", 0x16010010, "A3 A2", "A9 61"},                   // ＂ ゛
-    {"14", 0x1601000F, "A1 B8 A1 A2", "A8 72"},             // 「、 ╮
-    {"15", 0x1601000E, "A6 C6", "A8 72"},                   // ζ ╮
-    {"16", 0x1601000D, "A4 EA", "A8 74 A6 E5"},             // り ╰﹀
-    {"17", 0x1601000C, "A9 A4 A9 A5 A1 EE", "A3 A7"},       // ─━☆ ＇
-    {"18", 0x1601000B, "A8 74", "A8 72"},                   // ╰ ╮
-    {"19", 0x1601000A, "A1 D8", "A4 E9"},                   // ∝ ら
-    {"20", 0x16010009, "A8 74 A3 A7", "A9 61"},             // ╰＇ ゛
-    {"21", 0x16010008, "5F 53 6D 69 6C 65", "A9 64"},       // _Smile ヾ
-    {"22", 0x16010007, "A3 A2", "A9 66"},                   // ＂ ゝ
-    {"23", 0x16010006, "A4 EA A1 A2", "3F"},                // り、 ?
-};
-
-TEST(NicknameStyleTable, RowsHoldTheirButtonsAndBytes) {
+TEST(NicknameStyleTable, RowsHoldTheBytesOfTheirCharacters) {
+  const auto lines = test::ReadNicknameStyles(VANTRELLE_NICKNAME_STYLES);
+  ASSERT_EQ(lines.size(), kNicknameStyleCount);
   for (std::size_t i = 0; i < kNicknameStyleCount; ++i) {
     const NicknameStyle& style = NicknameStyleTable[i];
-    const StyleRow& want = kRows[i];
     SCOPED_TRACE("row " + std::to_string(i + 1));
-    EXPECT_EQ(style.buttonName, FromHex("B5 A5 D1 A1 BF F2") + want.button);  // 单选框N
-    EXPECT_EQ(style.buttonId, want.id);
-    EXPECT_EQ(ToHex(style.prefix), ToHex(FromHex(want.prefix)));
-    EXPECT_EQ(ToHex(style.suffix), ToHex(FromHex(want.suffix)));
+    EXPECT_EQ(lines[i].number, static_cast<int>(i + 1));
+    EXPECT_EQ(ToHex(style.prefix), ToHex(ToGbk(lines[i].prefix)));
+    EXPECT_EQ(ToHex(style.suffix), ToHex(ToGbk(lines[i].suffix)));
+    EXPECT_FALSE(style.prefix.empty() || style.suffix.empty());
   }
 }
 

@@ -54,31 +54,29 @@ wineserver -p
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 fail() { echo "FAIL: $*"; exit 1; }
 attr_of() { getfattr --only-values -n user.DOSATTRIB "$1" 2>/dev/null || echo none; }
-hex_of() { printf '%b' "$1" | od -An -tx1 | tr -d ' \n'; }
 
-# Runs the program from $run with the probe in mode $1; leaves the program's
+# Runs the program from $run with the probe in mode $@; leaves the program's
 # exit status in $status and the probe's report in $dir/probe.txt.
 launch() {
   cp "$program" "$run/" 2>/dev/null || true
   (cd "$run" && exec "$loader" vantrelle.exe) >/dev/null 2>&1 &
   local pid=$!
-  "$loader" "$libs/skin-probe.exe" "$1" | tr -d '\r' > "$dir/probe.txt"
+  "$loader" "$libs/skin-probe.exe" "$@" | tr -d '\r' > "$dir/probe.txt"
   local probe=${PIPESTATUS[0]}
   wait "$pid"; status=$?
   cat "$dir/probe.txt"
   [ "$probe" -eq 0 ] || fail "probe $1 failed"
 }
 
+# The fatal error box of error $1 (missing-function or stack), whose text the
+# probe composes from the program's own texts.
 expect_box() {
-  launch box
-  grep -qx "text $(hex_of "$1")" "$dir/probe.txt" || fail "error box text differs"
+  launch box "$1"
+  grep -qx 'text-matches 1' "$dir/probe.txt" || fail "error box text differs"
   grep -qx 'main-shown 0' "$dir/probe.txt" || fail "MainWindow was shown before the error"
   [ "$status" -eq 255 ] || fail "exit status $status, expected 255 (-1)"
 }
 
-# The texts of ReportFatalError, UTF-8 in this script.
-missing='运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”\r\n'
-stack='运行时出错!\r\n\r\n错误代码：6\r\n\r\n错误信息：调用DLL命令后发现堆栈错误\r\n'
 
 case "$case_name" in
   first-run)
@@ -106,7 +104,7 @@ case "$case_name" in
     mkdir "$run/SkinH_EL.dll" "$dir/path"
     cp "$real_library" "$dir/path/"
     export WINEPATH="$(winpath "$dir/path")"
-    expect_box "$missing"
+    expect_box missing-function
     [ -d "$run/SkinH_EL.dll" ] && [ -z "$(ls -A "$run/SkinH_EL.dll")" ] || fail "directory changed"
     [ "$(attr_of "$run/SkinH_EL.dll")" = none ] || fail "directory attributes set"
     [ ! -e "$run/SkinH_EL.dll.partial" ] || fail "partial file left behind"
@@ -121,18 +119,18 @@ case "$case_name" in
     ;;
   no-function)
     cp "$libs/nofunc/SkinH_EL.dll" "$run/"
-    expect_box "$missing"
+    expect_box missing-function
     cmp "$run/SkinH_EL.dll" "$libs/nofunc/SkinH_EL.dll" || fail "existing library replaced"
     ;;
   no-library)
     # Neither beside the program nor on the search path: same message.
     mkdir "$run/SkinH_EL.dll"
-    expect_box "$missing"
+    expect_box missing-function
     ;;
   cdecl)
     [ "$arch" = win32 ] || { echo "SKIP: x64 has one calling convention; the stack check is i686-only"; exit 77; }
     cp "$libs/cdecl/SkinH_EL.dll" "$run/"
-    expect_box "$stack"
+    expect_box stack
     ;;
   arguments)
     cp "$libs/recorder/SkinH_EL.dll" "$run/"

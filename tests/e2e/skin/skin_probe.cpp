@@ -1,19 +1,34 @@
-// skin-probe.exe main|box: the window side of the skinning cases.
-//   main  waits for MainWindow to be shown, then closes it (exit 0), or
-//         exit 1 if it never appears.
-//   box   waits for the fatal error box, prints its text as UTF-8 hex on one
-//         line ("text <hex>") and "main-shown <0|1>" (whether a MainWindow
-//         was visible while the box was up), then presses its OK button.
+// skin-probe.exe main|box <error>: the window side of the skinning cases.
+//   main         waits for MainWindow to be shown, then closes it (exit 0), or
+//                exit 1 if it never appears.
+//   box <error>  waits for the fatal error box and checks its text against the
+//                box that <error> (missing-function or stack) makes, composed
+//                from the program's own texts; prints "text-matches <0|1>",
+//                the box's text as UTF-8 hex ("text <hex>", and "expected
+//                <hex>" when it differs) and "main-shown <0|1>" (whether a
+//                MainWindow was visible while the box was up), then presses OK.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform_texts.h"
+#include "skin_texts.h"
+#include "unicode_text.h"
+#include "window_definitions.h"
+
 namespace {
 
-HWND WaitFor(const wchar_t* cls, const wchar_t* title, bool visible, int tenths) {
+namespace texts = vantrelle::texts;
+
+std::wstring Wide(std::string_view gbk) {
+  const std::u16string utf16 = vantrelle::GbkToUtf16(gbk);
+  return {utf16.begin(), utf16.end()};
+}
+
+HWND WaitFor(const std::wstring& cls, const std::wstring& title, bool visible, int tenths) {
   for (int i = 0; i < tenths * 5; ++i) {
-    HWND w = FindWindowW(cls, title);
+    HWND w = FindWindowW(cls.c_str(), title.c_str());
     if (w != nullptr && (!visible || IsWindowVisible(w))) return w;
     Sleep(20);
   }
@@ -29,26 +44,44 @@ void PrintHex(const char* name, const std::wstring& text) {
   std::printf("\n");
 }
 
+// The whole box text that each fatal error of skinning shows.
+bool ExpectedBox(const std::wstring& error, std::wstring& text) {
+  if (error == L"missing-function") {
+    text = Wide(texts::FatalErrorText(
+        texts::FillIn(texts::kMissingFunction, {texts::kSkinLibraryName, texts::kAttachFunctionName}), 0));
+  } else if (error == L"stack") {
+    text = Wide(texts::FatalErrorText(texts::kStackError, texts::kStackErrorCode));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
   const std::wstring mode = argv[1];
+  const std::wstring windowClass = Wide(vantrelle::kWindowClass);
+  const std::wstring mainTitle = Wide(vantrelle::MainWindow.title);
   if (mode == L"main") {
-    HWND main = WaitFor(L"VantrelleWindow", L"VantrelleV1.0", true, 150);
+    HWND main = WaitFor(windowClass, mainTitle, true, 150);
     if (main == nullptr) { std::printf("MainWindow did not appear\n"); return 1; }
     Sleep(300);
     PostMessageW(main, WM_CLOSE, 0, 0);
     return 0;
   }
-  if (mode == L"box") {
-    HWND box = WaitFor(L"#32770", L"\u9519\u8BEF", false, 150);  // 错误
+  std::wstring expected;
+  if (mode == L"box" && argc == 3 && ExpectedBox(argv[2], expected)) {
+    HWND box = WaitFor(L"#32770", Wide(texts::kErrorTitle), false, 150);
     if (box == nullptr) { std::printf("no error box\n"); return 1; }
     Sleep(300);
     wchar_t text[1024] = {};
     SendMessageW(GetDlgItem(box, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    std::printf("text-matches %d\n", expected == text ? 1 : 0);
     PrintHex("text", text);
-    HWND main = FindWindowW(L"VantrelleWindow", L"VantrelleV1.0");
+    if (expected != text) PrintHex("expected", expected);
+    HWND main = FindWindowW(windowClass.c_str(), mainTitle.c_str());
     std::printf("main-shown %d\n", main != nullptr && IsWindowVisible(main) ? 1 : 0);
     std::fflush(stdout);
     PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
