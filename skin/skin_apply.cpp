@@ -102,7 +102,7 @@ void ApplySkin(std::int32_t skinNumber) {
 
   static const char kEmptyText[] = "";
   const AttachCall call = {copy, length, kEmptyText, 0, 0, 0,
-                           reinterpret_cast<AttachFunction>(BindExternalFunction(gAttachRes))};
+                           reinterpret_cast<AttachFunction>(reinterpret_cast<void*>(BindExternalFunction(gAttachRes)))};
   if (!CallKeepsStack(call)) {
     delete[] copy;
     ReportFatalError(texts::kStackError, texts::kStackErrorCode);

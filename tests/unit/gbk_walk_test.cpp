@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // never re-synchronises.
         WalkCase{"StrayLeadShiftsPairing", "80 BB F0 D0 C7", {2, 2, 1}},
         WalkCase{"RunOfLeads", "B0 B0 B0 B0 B0", {2, 2, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(GbkWalk, IsUsableAtCompileTime) {
   static_assert(NextGbkChar("\xB9\xFA", 0) == 2);
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // is bytes, not characters.
         JoinCase{"SplitCharacterJoins", {"41 A3", "A2", ""}, "41 A3 A2"},
         JoinCase{"NulInsideAPartIsKept", {"41", "00 42", "43"}, "41 00 42 43"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace vantrelle

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "41 41 41 41 41 41 41 41 41 41 41 41 41 41 41 85 BF "
                        "42 42 42 42 42 42 42 42 42 42 42 42 42 42 85 BF "
                        "43 43 43 9F 93 44 44 44 44 44 44 44 44 44 44 4C 4D"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MartianScript, IntoWritesExactlyTheInputLength) {
   const std::string in = FromHex("51 51 BB F0 D0 C7 CE C4 C4");

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Bytes that form no GBK character are copied as they are, a final
         // lone lead byte included: the nickname is never walked.
         DecorateCase{"MalformedNicknameCopied", 3, "80 FF 41 C4", "A9 65 A9 6E 80 FF 41 C4 D8 BC"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DecorateNickname, RowsOneAndTenAgree) {
   for (const char* hex : {"", "51 51 8C 9A B1 B4", "20"}) {

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Full-width punctuation other than the curly quotes: ，。、《》！？：；
         ConversionCase{"FullWidthPunctuation", "A3 AC A1 A3 A1 A2 A1 B6 A1 B7 A3 A1 A3 BF A3 BA A3 BB",
                        "A3 AC A1 A3 A1 A2 A1 B6 A1 B7 A3 A1 A3 BF A3 BA A3 BB"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Traditional, ConvertingTwiceChangesNothingMore) {
   const std::string once = ToTraditional(FromHex("CA E4 C8 EB D0 E8 D2 AA D7 AA BB BB B5 C4 C4 DA C8 DD A1 B0"));
