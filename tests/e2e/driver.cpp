@@ -931,6 +931,78 @@ void ScaledLayout() {
   CloseAndExpectExit(p, p.main);
 }
 
+// --- The fatal path ---------------------------------------------------------------
+// A fault is given to the program from outside: fault-hook.dll, installed
+// here as a global CBT hook, is loaded into vantrelle.exe by the platform and
+// acts on the fault named in the environment the program inherits.
+
+class FaultHook {
+ public:
+  explicit FaultHook(const wchar_t* fault) {
+    REQUIRE(SetEnvironmentVariableW(L"VANTRELLE_E2E_FAULT", fault));
+    library_ = LoadLibraryW(FromUnixPath(EnvironmentValue(L"E2E_FAULT_HOOK")).c_str());
+    REQUIRE_MSG(library_ != nullptr, "fault-hook.dll did not load (E2E_FAULT_HOOK)");
+    auto* proc = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library_, "FaultHookProc")));
+    REQUIRE(proc != nullptr);
+    hook_ = SetWindowsHookExW(WH_CBT, proc, library_, 0);
+    REQUIRE_MSG(hook_ != nullptr, "SetWindowsHookEx error " + std::to_string(GetLastError()));
+  }
+  ~FaultHook() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    if (library_ != nullptr) FreeLibrary(library_);
+    SetEnvironmentVariableW(L"VANTRELLE_E2E_FAULT", nullptr);
+  }
+  FaultHook(const FaultHook&) = delete;
+  FaultHook& operator=(const FaultHook&) = delete;
+
+ private:
+  HMODULE library_ = nullptr;
+  HHOOK hook_ = nullptr;
+};
+
+// The fatal error box: titled 错误, the text ReportFatalError composes for
+// `message`, one OK button and an icon. Answered; the program then ends
+// with exit code -1, and no window event (the shell request) has run.
+void ExpectFatalEnd(Program& p, const std::string& message, const char* file, int line) {
+  const Box box = WaitBox(p.Pid(), 15000);
+  CheckThat(box.title == W(std::string(vantrelle::texts::kErrorTitle)), file, line, "the box is titled 错误",
+            Utf8(box.title));
+  const std::wstring want = W(vantrelle::texts::FatalErrorText(message, 0));
+  CheckThat(box.text == want, file, line, "the box names what failed",
+            "got " + Utf8(box.text) + " want " + Utf8(want));
+  CheckThat(box.visibleButtons == 1 && box.hasIcon, file, line, "one button and the error icon");
+  AnswerOk(box);
+  const DWORD code = p.WaitExit();
+  CheckThat(code == 0xFFFFFFFFu, file, line, "exit code -1", "exit code " + std::to_string(code));
+  Pump(300);
+  CheckThat(ReadWholeFile(UrlLogPath()).empty(), file, line, "no window event ran: no shell request");
+}
+#define EXPECT_FATAL_END(p, message) ExpectFatalEnd((p), (message), __FILE__, __LINE__)
+
+// Another program's hook refuses 编辑框2: MainWindow cannot be built, and the
+// program says so instead of ending in silence.
+void WindowNotBuilt() {
+  FaultHook fault(L"window-not-built");
+  Program p;
+  Start(p, g_exe);
+  const vantrelle::ControlDefinition& box = *vantrelle::FindControlDefinition(MainWindow, vd::EditBox2);
+  const std::string message = vantrelle::texts::FillIn(vantrelle::texts::kWindowNotBuilt, {MainWindow.name}) +
+                              vantrelle::texts::FillIn(vantrelle::texts::kControlNotBuilt, {box.name});
+  EXPECT_FATAL_END(p, message);
+  CHECK(FindTopLevel(p.Pid(), ProgramWindowClass().c_str(), W(std::string(MainWindow.title))) == nullptr);
+}
+
+// 标签3 reports a text no memory can hold: the allocation for it fails inside
+// a window callback, and the box gives the bytes that were asked for.
+void AllocationFails() {
+  FaultHook fault(L"huge-label");
+  Program p;
+  Start(p, g_exe);
+  const unsigned long long units = 1ull << 60;  // what fault-hook.dll reports
+  const std::string bytes = std::to_string((units + 1) * sizeof(wchar_t));  // and its NUL
+  EXPECT_FATAL_END(p, vantrelle::texts::FillIn(vantrelle::texts::kAllocationFailed, {bytes}));
+}
+
 struct Case {
   const char* name;
   void (*run)();
@@ -959,6 +1031,8 @@ const Case kCases[] = {
     {"screenshot-promo", ScreenshotPromo},
     {"unicode", EveryCharacterKept},
     {"layout", ScaledLayout},  // with "-dpi<N>": at that scale
+    {"fatal-window-not-built", WindowNotBuilt},
+    {"fatal-allocation", AllocationFails},
 };
 
 }  // namespace

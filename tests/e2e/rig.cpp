@@ -160,22 +160,25 @@ static std::wstring FreshDirectory(const std::wstring& name) {
   return path;
 }
 
+void Start(Program& program, const std::wstring& exePath, const std::wstring& directoryName) {
+  program.directory = FreshDirectory(directoryName);
+  const std::wstring copy = program.directory + L"\\vantrelle.exe";
+  REQUIRE_MSG(CopyFileW(exePath.c_str(), copy.c_str(), TRUE), "CopyFile to " + Utf8(copy));
+
+  std::wstring commandLine = L"\"" + copy + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  REQUIRE_MSG(CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             program.directory.c_str(), &startup, &process),
+              "CreateProcess error " + std::to_string(GetLastError()));
+  program.process = process;
+}
+
 void Launch(Program& program, const std::wstring& exePath, const std::wstring& directoryName, bool needForeground) {
   const std::wstring title = Wide(vantrelle::MainWindow.title);
   for (int attempt = 1; attempt <= 3; ++attempt) {
-    program.directory = FreshDirectory(directoryName);
-    const std::wstring copy = program.directory + L"\\vantrelle.exe";
-    REQUIRE_MSG(CopyFileW(exePath.c_str(), copy.c_str(), TRUE), "CopyFile to " + Utf8(copy));
-
-    std::wstring commandLine = L"\"" + copy + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    REQUIRE_MSG(CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               program.directory.c_str(), &startup, &process),
-                "CreateProcess error " + std::to_string(GetLastError()));
-    program.process = process;
-
+    Start(program, exePath, directoryName);
     HWND main = nullptr;
     const bool shown = WaitFor([&] {
       main = FindTopLevel(program.Pid(), ProgramWindowClass().c_str(), title);
@@ -186,10 +189,10 @@ void Launch(Program& program, const std::wstring& exePath, const std::wstring& d
     if (!needForeground || MakeForeground(main)) return;
 
     std::printf("note: launch %d came up with no active window; starting again\n", attempt);
-    TerminateProcess(process.hProcess, 3);
-    WaitForSingleObject(process.hProcess, 5000);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    TerminateProcess(program.process.hProcess, 3);
+    WaitForSingleObject(program.process.hProcess, 5000);
+    CloseHandle(program.process.hProcess);
+    CloseHandle(program.process.hThread);
     program.process = {};
   }
   REQUIRE_MSG(false, "no launch came up active");

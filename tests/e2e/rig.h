@@ -76,6 +76,10 @@ struct Program {
 };
 
 // Copies the program into a new directory under %TEMP% (named after
+// `directoryName` when given) and starts it there, waiting for nothing.
+void Start(Program& program, const std::wstring& exePath, const std::wstring& directoryName = {});
+
+// Copies the program into a new directory under %TEMP% (named after
 // `directoryName` when given) and starts it there; waits until MainWindow is
 // shown and, when `needForeground`, active (a launch that comes up with no
 // active window is retried with a fresh process).
