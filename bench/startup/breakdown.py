@@ -26,6 +26,9 @@ ORDER = [
     "GetMessageW.done",      # the first message (the timer's WM_CLOSE)
     "FindWindowExW",         # the shell request begins
     "ShellExecuteW.done",
+    "PostQuitMessage",       # the last window is gone
+    "FreeLibrary",           # the loop has ended; the skin library is unloaded
+    "FreeLibrary.done",
     "exit",                  # the program's code has ended (windows gone, libraries unloaded)
 ]
 TOTAL = "total: created -> exit"

@@ -76,6 +76,7 @@ inline Entry gEntry;
 // ".done" notes its return.
 #define PROBE_AROUND(name, call) \
   (startup_probe::Mark(name), [&] { auto r_ = call; startup_probe::Mark(name ".done"); return r_; }())
+#define PROBE_BEFORE(name, call) (startup_probe::Mark(name), call)
 #define CreateWindowExW(...) PROBE_AROUND("CreateWindowExW", ::CreateWindowExW(__VA_ARGS__))
 #define GetNextDlgTabItem(...) PROBE_AROUND("controls-built", ::GetNextDlgTabItem(__VA_ARGS__))
 #define LoadLibraryW(...) PROBE_AROUND("LoadLibraryW", ::LoadLibraryW(__VA_ARGS__))
@@ -84,4 +85,5 @@ inline Entry gEntry;
 #define GetMessageW(...) PROBE_AROUND("GetMessageW", ::GetMessageW(__VA_ARGS__))
 #define FindWindowExW(...) PROBE_AROUND("FindWindowExW", ::FindWindowExW(__VA_ARGS__))
 #define ShellExecuteW(...) PROBE_AROUND("ShellExecuteW", ::ShellExecuteW(__VA_ARGS__))
+#define PostQuitMessage(...) PROBE_BEFORE("PostQuitMessage", ::PostQuitMessage(__VA_ARGS__))
 #define FreeLibrary(...) PROBE_AROUND("FreeLibrary", ::FreeLibrary(__VA_ARGS__))
