@@ -2,13 +2,16 @@
 # Start-up benchmark: vantrelle.exe against the floor program, launched
 # alternately with a warm wineserver on a display and in a prefix of its own,
 # each timed from launch to exit (bench/startup/README.md).
-# Usage: scripts/bench-startup.sh [--breakdown] [runs] [build-tree]
+# Usage: scripts/bench-startup.sh [--breakdown] [--against EXE]... [runs] [build-tree]
 #   runs        launches of each program (default 30)
 #   build-tree  build/win32 by default, or build/win64 where this machine
 #               cannot run 32-bit programs
 #   --breakdown times the probe builds instead (the same programs with a
 #               per-step timer compiled in, bench/startup/probe.h) and prints
 #               where each one's time goes, step by step
+#   --against   also times another build of vantrelle.exe (or, with
+#               --breakdown, of startup-probe.exe), such as the one from
+#               before a change, in the same run, each from a directory of its own
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Beside a qemu binfmt entry for 32-bit programs, run in a namespace whose
@@ -17,8 +20,14 @@ if [ -z "${BENCH_PRIVATE_BINFMT:-}" ] && grep -qs '^enabled' /proc/sys/fs/binfmt
   export BENCH_PRIVATE_BINFMT=1
   exec unshare -Urm bash -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec bash "$0" "$@"' "$0" "$@"
 fi
-breakdown=0
-if [ "${1:-}" = --breakdown ]; then breakdown=1; shift; fi
+breakdown=0 others=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --breakdown) breakdown=1; shift ;;
+    --against) others+=("$(realpath "${2:?--against needs a program}")") || exit 2; shift 2 ;;
+    *) break ;;
+  esac
+done
 runs=${1:-30}
 tree=${2:-}
 if [ -z "$tree" ]; then
@@ -60,8 +69,14 @@ wineserver -w; wineserver -p
 mkdir -p "$work/run"
 cp "$tree/${programs[0]}.exe" "$tree/${programs[1]}.exe" "$work/run/"
 work_win="Z:${work//\//\\}"
+extra=()
+for i in "${!others[@]}"; do
+  mkdir -p "$work/other$i"
+  cp "${others[$i]}" "$work/other$i/"
+  extra+=("$work_win\\other$i\\$(basename "${others[$i]}")")
+done
 echo "$arch build: $tree"
 VANTRELLE_PROBE_LOG="$work_win\\probe.log" "$loader" "$tree/bench/startup/startup-timer.exe" "$runs" \
-  "$work_win\\run\\${programs[0]##*/}.exe" "$work_win\\run\\${programs[1]##*/}.exe" || exit 1
+  "$work_win\\run\\${programs[0]##*/}.exe" "$work_win\\run\\${programs[1]##*/}.exe" "${extra[@]}" || exit 1
 [ "$breakdown" -eq 1 ] && python3 "$root/bench/startup/breakdown.py" "$work/probe.log"
 exit 0

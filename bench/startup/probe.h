@@ -2,7 +2,7 @@
 // sources, never into vantrelle.exe itself. It notes the time of a few
 // platform calls (the first of each name) as the program makes them, and at
 // exit appends one line per note to the file named by VANTRELLE_PROBE_LOG:
-//   <program> <pid> <note> <ms since the process was created>
+//   <directory\program> <pid> <note> <ms since the process was created>
 // so that a start-up can be cut into steps without a tracer slowing it.
 #pragma once
 
@@ -47,8 +47,11 @@ inline void Write() {
   const ULONGLONG start = (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
   char program[MAX_PATH] = "?";
   GetModuleFileNameA(nullptr, program, MAX_PATH);
-  const char* base = std::strrchr(program, '\\');
-  base = base != nullptr ? base + 1 : program;
+  // The program's name with its directory's, which tells apart two builds.
+  const char* base = program;
+  for (const char* c = program; *c != '\0'; ++c) {
+    if (*c == '\\' && std::strchr(c + 1, '\\') != nullptr) base = c + 1;
+  }
   FILE* log = std::fopen(path, "a");
   if (log == nullptr) return;
   for (int i = 0; i < gCount; ++i) {

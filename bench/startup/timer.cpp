@@ -5,8 +5,8 @@
 // The time to the visible window is kept too. Between launches it waits until
 // every process that a launch left behind (the shell's handler of the address
 // vantrelle.exe opens at close) has gone, so no launch pays for another's.
-// Prints the medians with their range, and the ratios of the medians.
-//   startup-timer.exe <runs> <vantrelle.exe> <floor.exe>
+// Prints the medians with their range, and the ratios to the floor.
+//   startup-timer.exe <runs> <vantrelle.exe> <floor.exe> [<another vantrelle.exe>...]
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -123,15 +123,18 @@ long long FileSize(const std::wstring& path) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 4) {
-    std::printf("usage: startup-timer <runs> <vantrelle.exe> <floor.exe>\n");
+  if (argc < 4) {
+    std::printf("usage: startup-timer <runs> <vantrelle.exe> <floor.exe> [<another vantrelle.exe>...]\n");
     return 2;
   }
   const int runs = std::max(1, _wtoi(argv[1]));
-  Subject subjects[2] = {
-      {L"vantrelle.exe", argv[2], L"VantrelleWindow", Wide936(vantrelle::MainWindow.title), {}, {}},
-      {L"startup-floor", argv[3], L"VantrelleFloor", L"Floor", {}, {}},
-  };
+  const std::wstring title = Wide936(vantrelle::MainWindow.title);
+  // The floor first, then each build of the program (another build, such as
+  // the one before a change, is timed in the same run, launch by launch).
+  std::vector<Subject> subjects = {{L"startup-floor", argv[3], L"VantrelleFloor", L"Floor", {}, {}}};
+  for (int i = 2; i < argc; i += i == 2 ? 2 : 1) {
+    subjects.push_back({i == 2 ? L"vantrelle.exe" : argv[i], argv[i], L"VantrelleWindow", title, {}, {}});
+  }
   // Warm-up launches, not counted (vantrelle.exe writes its skin library
   // beside itself on the first one; the first window program of a prefix
   // starts Wine's desktop process, which stays). The processes running
@@ -157,17 +160,20 @@ int wmain(int argc, wchar_t** argv) {
     PrintRow(L"launch to exit", subject.exited);
     PrintRow(L"launch to shown", subject.shown);
   }
-  // The ratio of the medians, and the spread of the ratios of each pair of
-  // neighbouring launches.
+  // Against the floor: the ratio of the medians, and the spread of the
+  // ratios of each pair of neighbouring launches.
   const auto ratio = [](const char* label, const std::vector<double>& a, const std::vector<double>& b) {
     std::vector<double> pairs;
     for (std::size_t i = 0; i < a.size(); ++i) pairs.push_back(a[i] / b[i]);
     const auto [low, high] = std::minmax_element(pairs.begin(), pairs.end());
-    std::printf("ratio %-16s %.2f  (pairs: median %.2f, %.2f-%.2f)\n", label, Median(a) / Median(b), Median(pairs),
-                *low, *high);
+    std::printf("  ratio %-16s %.2f  (pairs: median %.2f, %.2f-%.2f)\n", label, Median(a) / Median(b),
+                Median(pairs), *low, *high);
   };
-  ratio("launch to exit", subjects[0].exited, subjects[1].exited);
-  ratio("launch to shown", subjects[0].shown, subjects[1].shown);
+  for (std::size_t k = 1; k < subjects.size(); ++k) {
+    std::printf("%ls / startup-floor\n", subjects[k].label);
+    ratio("launch to exit", subjects[k].exited, subjects[0].exited);
+    ratio("launch to shown", subjects[k].shown, subjects[0].shown);
+  }
   std::printf("target: launch to exit at most 1.20\n");
   return 0;
 }
