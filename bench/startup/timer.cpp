@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,15 @@ Launch TimeOnce(const Subject& subject, int baseline) {
   return launch;
 }
 
+// A program's file name with its directory's: "other0\\vantrelle.exe".
+const wchar_t* ShortName(const wchar_t* path) {
+  const wchar_t* name = path;
+  for (const wchar_t* c = path; *c != L'\0'; ++c) {
+    if (*c == L'\\' && std::wcschr(c + 1, L'\\') != nullptr) name = c + 1;
+  }
+  return name;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -133,7 +143,7 @@ int wmain(int argc, wchar_t** argv) {
   // the one before a change, is timed in the same run, launch by launch).
   std::vector<Subject> subjects = {{L"startup-floor", argv[3], L"VantrelleFloor", L"Floor", {}, {}}};
   for (int i = 2; i < argc; i += i == 2 ? 2 : 1) {
-    subjects.push_back({i == 2 ? L"vantrelle.exe" : argv[i], argv[i], L"VantrelleWindow", title, {}, {}});
+    subjects.push_back({i == 2 ? L"vantrelle.exe" : ShortName(argv[i]), argv[i], L"VantrelleWindow", title, {}, {}});
   }
   // Warm-up launches, not counted (vantrelle.exe writes its skin library
   // beside itself on the first one; the first window program of a prefix
