@@ -141,9 +141,9 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring title = Wide936(vantrelle::MainWindow.title);
   // The floor first, then each build of the program (another build, such as
   // the one before a change, is timed in the same run, launch by launch).
-  std::vector<Subject> subjects = {{L"startup-floor", argv[3], L"VantrelleFloor", L"Floor", {}, {}}};
+  std::vector<Subject> subjects = {{ShortName(argv[3]), argv[3], L"VantrelleFloor", L"Floor", {}, {}}};
   for (int i = 2; i < argc; i += i == 2 ? 2 : 1) {
-    subjects.push_back({i == 2 ? L"vantrelle.exe" : ShortName(argv[i]), argv[i], L"VantrelleWindow", title, {}, {}});
+    subjects.push_back({ShortName(argv[i]), argv[i], L"VantrelleWindow", title, {}, {}});
   }
   // Warm-up launches, not counted (vantrelle.exe writes its skin library
   // beside itself on the first one; the first window program of a prefix
@@ -180,7 +180,7 @@ int wmain(int argc, wchar_t** argv) {
                 Median(pairs), *low, *high);
   };
   for (std::size_t k = 1; k < subjects.size(); ++k) {
-    std::printf("%ls / startup-floor\n", subjects[k].label);
+    std::printf("%ls / %ls\n", subjects[k].label, subjects[0].label);
     ratio("launch to exit", subjects[k].exited, subjects[0].exited);
     ratio("launch to shown", subjects[k].shown, subjects[0].shown);
   }
