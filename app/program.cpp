@@ -1,8 +1,9 @@
-// The program's life: start-up, the message loop and the exit steps.
+// The program's life: start-up, the message loop and the exit steps. It
+// wires the layers together: the window set runs the actions, the fatal path
+// tears down what the window set and the skin registered with it.
 #include <windows.h>
 
-#include <new>
-
+#include "actions.h"
 #include "platform.h"
 #include "skin_apply.h"
 #include "window_builder.h"
@@ -13,14 +14,14 @@ namespace {
 
 // Dispatches until the quit request. The dialog navigation (Tab, Shift+Tab,
 // Esc) is asked first, for the top-level window the message belongs to.
-int RunMessageLoop() {
+int RunMessageLoop(const WindowSet& windows) {
   MSG message;
   for (;;) {
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got == 0) return static_cast<int>(message.wParam);
     if (got == -1) return 0;
     HWND topLevel = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (topLevel != nullptr && IsProgramWindow(topLevel) && IsDialogMessageW(topLevel, &message)) continue;
+    if (topLevel != nullptr && windows.Contains(topLevel) && IsDialogMessageW(topLevel, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -35,12 +36,16 @@ int StartProgram() {
   const std::wstring directory = RunDirectory();
   if (!directory.empty()) SetCurrentDirectoryW((directory + L"\\").c_str());
 
-  // Built hidden; the created event (the skin) runs before it is shown.
-  OpenWindow(MainWindow);
+  WindowSet windows(RunAction);
+  // Built hidden; the created event (the skin) runs before it is shown. A
+  // MainWindow that cannot be built ends the program with a box that says
+  // what failed; one that its created event closed ends it quietly.
+  const OpenedWindow main = windows.Open(MainWindow);
+  if (!main.failure.empty()) ReportFatalError(main.failure, 0);
 
-  MarkLoopStarted();
+  windows.MarkLoopStarted();
   int exitCode = 0;
-  if (AnyWindowLive()) exitCode = RunMessageLoop();
+  if (!windows.Empty()) exitCode = RunMessageLoop(windows);
   return exitCode;
 }
 
@@ -50,8 +55,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   int exitCode = 0;
   try {
     exitCode = vantrelle::StartProgram();
-  } catch (const std::bad_alloc&) {
-    vantrelle::ReportAllocationFailure(0);
+  } catch (...) {
+    // A failed allocation never throws (the platform reports it with its
+    // size); nothing else may leave the program unreported either.
+    vantrelle::ReportFatalError({}, 0);
   }
   vantrelle::UnloadExternalLibraries();
   return exitCode;

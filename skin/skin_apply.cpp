@@ -40,6 +40,8 @@ FARPROC BindExternalFunction(ExternalFunction& f) {
     if (FARPROC address = GetProcAddress(library, f.functionName)) {
       f.library = library;
       f.address = address;
+      // A fatal error from now on unloads it too.
+      OnFatalTeardown(Teardown::Libraries, [](void*) { UnloadExternalLibraries(); }, nullptr);
       return address;
     }
     FreeLibrary(library);

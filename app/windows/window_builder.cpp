@@ -18,20 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "actions.h"
 #include "dpi.h"
 #include "platform.h"
+#include "platform_texts.h"
+#include "program_texts.h"
 
 namespace vantrelle {
-namespace {
-
-constexpr int kIconResource = 1;
-
-// kWindowClass as the platform takes it.
-const wchar_t* WindowClassName() {
-  static const std::wstring name = GbkToWide(kWindowClass);
-  return name.c_str();
-}
 
 struct BuiltControl {
   const ControlDefinition* definition;
@@ -49,10 +41,37 @@ struct WindowState {
   int dpi = kDefaultDpi;     // the DPI the controls are laid out for
   HWND lastFocus = nullptr;  // given back when the window is activated again
   bool built = false;        // every control exists and the created event ran
+  WindowSet* set = nullptr;  // the set it belongs to
 };
 
-std::vector<WindowState*> gWindowSet;
-bool gLoopStarted = false;
+// The window procedure's way into the set it serves.
+struct WindowSetAccess {
+  static void Added(WindowSet& set, WindowState* state) { set.windows_.push_back(state); }
+  static void Removed(WindowSet& set, WindowState* state) {
+    set.windows_.erase(std::find(set.windows_.begin(), set.windows_.end(), state));
+    if (set.windows_.empty() && set.loopStarted_ && !EventsStopped()) PostQuitMessage(0);
+  }
+  // Runs the action an event of `state`'s window names.
+  static void Run(ActionId action, const WindowState& state) {
+    if (action != ActionId::None) state.set->handler_(action, WindowView(state), *state.set);
+  }
+};
+
+namespace {
+
+constexpr int kIconResource = 1;
+
+// What CreateWindowExW hands to WM_NCCREATE.
+struct CreateParams {
+  const WindowDefinition* definition;
+  WindowSet* set;
+};
+
+// kWindowClass as the platform takes it.
+const wchar_t* WindowClassName() {
+  static const std::wstring name = GbkToWide(kWindowClass);
+  return name.c_str();
+}
 
 WindowState* StateOf(HWND window) {
   return reinterpret_cast<WindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -329,7 +348,8 @@ void ApplyDpi(WindowState& state, int dpi, POINT topLeft) {
   SetWindowPos(state.handle, nullptr, topLeft.x, topLeft.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND BuildWindow(const WindowDefinition& window) {
+// Builds the window hidden with all its controls and runs its created event.
+OpenedWindow BuildWindow(const WindowDefinition& window, WindowSet& set) {
   RegisterWindowClass();
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   if (window.minimiseBox) style |= WS_MINIMIZEBOX;
@@ -338,10 +358,11 @@ HWND BuildWindow(const WindowDefinition& window) {
   SIZE outer = OuterSize(window, dpi);
   POINT place = CentredPlace(outer);
   const std::wstring title = GbkToWide(window.title);
+  CreateParams params{&window, &set};
   HWND handle = CreateWindowExW(0, WindowClassName(), title.c_str(), style, place.x, place.y, outer.cx, outer.cy,
-                                nullptr, nullptr, GetModuleHandleW(nullptr),
-                                const_cast<WindowDefinition*>(&window));
-  if (handle == nullptr) return nullptr;
+                                nullptr, nullptr, GetModuleHandleW(nullptr), &params);
+  const std::string windowFailure = texts::FillIn(texts::kWindowNotBuilt, {window.name});
+  if (handle == nullptr) return {nullptr, windowFailure};
   WindowState& state = *StateOf(handle);
   if (const int actual = DpiOfWindow(handle); actual != dpi) {
     dpi = actual;
@@ -355,7 +376,7 @@ HWND BuildWindow(const WindowDefinition& window) {
     HWND parent = control.parentId == window.id ? handle : FindBuiltById(state, control.parentId);
     if (parent == nullptr || BuildControl(state, control, parent) == nullptr) {
       DestroyWindow(handle);
-      return nullptr;
+      return {nullptr, windowFailure + texts::FillIn(texts::kControlNotBuilt, {control.name})};
     }
   }
 
@@ -368,8 +389,8 @@ HWND BuildWindow(const WindowDefinition& window) {
 
   state.lastFocus = GetNextDlgTabItem(handle, nullptr, FALSE);
   state.built = true;
-  if (window.created != ActionId::None) RunAction(window.created);
-  return IsWindow(handle) ? handle : nullptr;
+  WindowSetAccess::Run(window.created, state);
+  return {IsWindow(handle) ? handle : nullptr, {}};
 }
 
 // --- The window procedure ----------------------------------------------------
@@ -381,7 +402,7 @@ void OnCommand(WindowState& state, WPARAM wParam, LPARAM lParam) {
     const std::uint32_t fullId = static_cast<std::uint32_t>(GetWindowLongPtrW(control->handle, GWLP_ID));
     if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == LOWORD(control->definition->id) &&
         fullId == control->definition->id) {
-      RunAction(control->definition->clicked);
+      WindowSetAccess::Run(control->definition->clicked, state);
     }
     return;
   }
@@ -397,10 +418,9 @@ bool DrawLabel(const WindowState& state, const DRAWITEMSTRUCT& item) {
   const ControlDefinition& label = *control->definition;
   RECT area = item.rcItem;
   FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
-  // The caption as the control holds it, so what is drawn is what a reader gets.
-  const int length = GetWindowTextLengthW(item.hwndItem);
-  std::wstring text(static_cast<std::size_t>(length), L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(item.hwndItem, text.data(), length + 1)));
+  // The caption as the control holds it, so what is drawn is what a reader
+  // gets, read as every control text is read.
+  const std::wstring text = ReadControlText(item.hwndItem);
   HGDIOBJ oldFont = SelectObject(item.hDC, control->font);
   const int oldMode = SetBkMode(item.hDC, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(item.hDC, ToColorRef(label.textColour));
@@ -416,11 +436,13 @@ bool DrawLabel(const WindowState& state, const DRAWITEMSTRUCT& item) {
 
 LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
+    const auto& params = *static_cast<const CreateParams*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     auto* state = new WindowState;
-    state->definition = static_cast<const WindowDefinition*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    state->definition = params.definition;
+    state->set = params.set;
     state->handle = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    gWindowSet.push_back(state);
+    WindowSetAccess::Added(*state->set, state);
     return DefWindowProcW(window, message, wParam, lParam);
   }
   WindowState* state = StateOf(window);
@@ -467,14 +489,13 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_DESTROY:
       // The will-be-destroyed event, while the platform window still exists.
-      if (state->built && !EventsStopped()) RunAction(state->definition->destroying);
+      if (state->built && !EventsStopped()) WindowSetAccess::Run(state->definition->destroying, *state);
       return 0;
     case WM_NCDESTROY: {
       for (HFONT font : state->fonts) DeleteObject(font);
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      gWindowSet.erase(std::find(gWindowSet.begin(), gWindowSet.end(), state));
+      WindowSetAccess::Removed(*state->set, state);
       delete state;
-      if (gWindowSet.empty() && gLoopStarted && !EventsStopped()) PostQuitMessage(0);
       break;
     }
     default:
@@ -483,12 +504,11 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// No exception leaves a callback: a failed allocation becomes the fatal error.
+// No exception leaves a callback. A failed allocation never throws (the
+// platform reports it with its size); anything else ends in the fatal error.
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     return HandleMessage(window, message, wParam, lParam);
-  } catch (const std::bad_alloc&) {
-    ReportAllocationFailure(0);
   } catch (...) {
     ReportFatalError({}, 0);
   }
@@ -516,39 +536,40 @@ void RegisterWindowClass() {
 
 }  // namespace
 
-HWND OpenWindow(const WindowDefinition& window) {
-  HWND handle = BuildWindow(window);
-  if (handle != nullptr) {
-    ShowWindow(handle, SW_SHOWNORMAL);
-    UpdateWindow(handle);
-  }
-  return handle;
+HWND WindowView::Handle() const { return state_->handle; }
+const WindowDefinition& WindowView::Definition() const { return *state_->definition; }
+HWND WindowView::Control(std::uint32_t controlId) const { return FindBuiltById(*state_, controlId); }
+
+WindowSet::WindowSet(EventHandler handler) : handler_(handler) {
+  OnFatalTeardown(Teardown::Windows, [](void* set) { static_cast<WindowSet*>(set)->DestroyAll(); }, this);
 }
 
-HWND FindOpenWindow(const WindowDefinition& window) {
-  for (const WindowState* state : gWindowSet) {
+WindowSet::~WindowSet() { OnFatalTeardown(Teardown::Windows, nullptr, nullptr); }
+
+OpenedWindow WindowSet::Open(const WindowDefinition& window) {
+  OpenedWindow opened = BuildWindow(window, *this);
+  if (opened.handle != nullptr) {
+    ShowWindow(opened.handle, SW_SHOWNORMAL);
+    UpdateWindow(opened.handle);
+  }
+  return opened;
+}
+
+HWND WindowSet::Find(const WindowDefinition& window) const {
+  for (const WindowState* state : windows_) {
     if (state->definition == &window) return state->handle;
   }
   return nullptr;
 }
 
-HWND FindControl(const WindowDefinition& window, std::uint32_t controlId) {
-  HWND handle = FindOpenWindow(window);
-  return handle != nullptr ? FindBuiltById(*StateOf(handle), controlId) : nullptr;
-}
-
-bool IsProgramWindow(HWND window) {
-  return std::any_of(gWindowSet.begin(), gWindowSet.end(),
+bool WindowSet::Contains(HWND window) const {
+  return std::any_of(windows_.begin(), windows_.end(),
                      [window](const WindowState* state) { return state->handle == window; });
 }
 
-void MarkLoopStarted() { gLoopStarted = true; }
-
-bool AnyWindowLive() { return !gWindowSet.empty(); }
-
-void DestroyAllWindows() {
-  while (!gWindowSet.empty()) {
-    HWND handle = gWindowSet.back()->handle;
+void WindowSet::DestroyAll() {
+  while (!windows_.empty()) {
+    HWND handle = windows_.back()->handle;
     if (!DestroyWindow(handle)) break;  // not ours to destroy from here; the exit takes it
   }
 }

@@ -29,11 +29,23 @@ inline char16_t* AsUtf16(std::wstring& text) { return reinterpret_cast<char16_t*
 // ReportAllocationFailure, with the bytes asked for, if it cannot be had.
 std::wstring AllocateText(std::size_t units);
 
-// Ends the process: shows the error box, unloads the libraries loaded for a
-// call, tears the windows down without running any event of ours, exit -1.
+// Ends the process: shows the error box, runs what the layers above
+// registered with OnFatalTeardown (the windows are torn down without running
+// any event of ours, the libraries loaded for a call are unloaded), exit -1.
 [[noreturn]] void ReportFatalError(std::string_view gbkMessage, std::int32_t code);
 
+// What the fatal path tears down, in this order.
+enum class Teardown {
+  Windows,    // the program's windows that are still open
+  Libraries,  // the libraries loaded for a call into them
+};
+// Registers `step`, run with `context` when ReportFatalError ends the
+// process; a later registration for the same `what` replaces the earlier.
+void OnFatalTeardown(Teardown what, void (*step)(void* context), void* context);
+
 // ReportFatalError with "分配 %d 字节内存失败!" and the byte count, code 0.
+// Every failed allocation of the program comes here with its size: the
+// platform layer replaces operator new.
 [[noreturn]] void ReportAllocationFailure(std::size_t bytes);
 
 // True once ReportFatalError has begun: from then on no event of ours runs.

@@ -7,13 +7,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "platform_texts.h"
-#include "skin_apply.h"
 #include "unicode_text.h"
-#include "window_builder.h"
 
 namespace vantrelle {
 namespace {
@@ -23,15 +22,23 @@ constexpr LCID kSimplifiedChinese = 0x0804;
 
 bool gEventsStopped = false;
 
+// What the fatal path tears down, by Teardown, in that order.
+struct TeardownStep {
+  void (*run)(void*) = nullptr;
+  void* context = nullptr;
+};
+TeardownStep gTeardown[2];
+
 // Every text buffer of the program grows through here, so a failure is
-// reported with the bytes asked for (terminating NUL included).
+// reported with the bytes asked for (terminating NUL included); a length
+// past what a string can hold is a failure of the same kind.
 template <class String>
 void ResizeOrReport(String& text, std::size_t length) {
-  try {
-    text.resize(length);
-  } catch (const std::bad_alloc&) {
-    ReportAllocationFailure((length + 1) * sizeof(typename String::value_type));
+  using Unit = typename String::value_type;
+  if (length >= text.max_size()) {
+    ReportAllocationFailure(length < SIZE_MAX / sizeof(Unit) ? (length + 1) * sizeof(Unit) : SIZE_MAX);
   }
+  text.resize(length);  // operator new (below) reports a failure with its size
 }
 
 std::wstring ReadWindowTextWide(HWND window) {
@@ -126,11 +133,17 @@ void ReportFatalError(std::string_view gbkMessage, std::int32_t code) {
   const std::string text = texts::FatalErrorText(gbkMessage, code);
   MessageBoxW(nullptr, GbkToWide(text).c_str(), GbkToWide(texts::kErrorTitle).c_str(), MB_ICONERROR | MB_OK);
 
-  // The windows go before the libraries: a skin library may still have its
-  // hands on them, and its code must be there while they are torn down.
-  DestroyAllWindows();
-  UnloadExternalLibraries();
+  // What the layers above registered: the windows go before the libraries,
+  // since a skin library may still have its hands on them and its code must
+  // be there while they are torn down.
+  for (const TeardownStep& step : gTeardown) {
+    if (step.run != nullptr) step.run(step.context);
+  }
   ExitProcess(static_cast<UINT>(-1));
+}
+
+void OnFatalTeardown(Teardown what, void (*step)(void* context), void* context) {
+  gTeardown[static_cast<int>(what)] = {step, context};
 }
 
 void ReportAllocationFailure(std::size_t bytes) {
@@ -234,3 +247,17 @@ void OpenWebAddress(std::string_view gbkHost) {
 }
 
 }  // namespace vantrelle
+
+// Every allocation of the program that fails, a text's or any other, ends it
+// through the fatal path with the number of bytes that was asked for; no
+// std::bad_alloc is ever thrown, so none can lose that number on its way out
+// of a window callback.
+void* operator new(std::size_t bytes) {
+  if (void* block = std::malloc(bytes != 0 ? bytes : 1)) return block;
+  vantrelle::ReportAllocationFailure(bytes);
+}
+void* operator new[](std::size_t bytes) { return ::operator new(bytes); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
