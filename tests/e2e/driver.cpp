@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fault_hook.h"
 #include "platform_texts.h"
 #include "program_texts.h"
 #include "rig.h"
@@ -998,8 +999,7 @@ void AllocationFails() {
   FaultHook fault(L"huge-label");
   Program p;
   Start(p, g_exe);
-  const unsigned long long units = 1ull << 60;  // what fault-hook.dll reports
-  const std::string bytes = std::to_string((units + 1) * sizeof(wchar_t));  // and its NUL
+  const std::string bytes = std::to_string((kHugeLabelLength + 1) * sizeof(wchar_t));  // and its NUL
   EXPECT_FATAL_END(p, vantrelle::texts::FillIn(vantrelle::texts::kAllocationFailed, {bytes}));
 }
 

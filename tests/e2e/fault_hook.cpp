@@ -10,12 +10,10 @@
 
 #include <cwchar>
 
+#include "fault_hook.h"
 #include "window_definitions.h"
 
 namespace {
-
-// The length 标签3 reports: 2^60 characters, whose buffer no allocator gives.
-constexpr LRESULT kHugeLength = static_cast<LRESULT>(1) << 60;
 
 enum class Fault { None, WindowNotBuilt, HugeLabel };
 
@@ -37,7 +35,7 @@ Fault ThisProcessFault() {
 WNDPROC gLabelProc = nullptr;
 
 LRESULT CALLBACK HugeLabelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETTEXTLENGTH) return kHugeLength;
+  if (message == WM_GETTEXTLENGTH) return static_cast<LRESULT>(e2e::kHugeLabelLength);
   return CallWindowProcW(gLabelProc, window, message, wParam, lParam);
 }
 
