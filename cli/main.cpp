@@ -16,10 +16,10 @@
 #endif
 
 #include "file_io.h"
-#include "gbk_codec.h"
 #include "help_text.h"
 #include "text_services.h"
 #include "text_stream.h"
+#include "unicode_text.h"
 #include "vantrelle_version.h"
 
 namespace {
@@ -162,7 +162,7 @@ Invocation ParseArguments(const std::vector<Argument>& args) {
 
 std::string ListStyles(bool gbk) {
   const auto encode = [gbk](std::string_view text) {
-    return gbk ? std::string(text) : vantrelle::cli::GbkToUtf8(text);
+    return gbk ? std::string(text) : vantrelle::GbkToUtf8(text);
   };
   const std::string sample = encode(kSampleNickname);
   std::string out;

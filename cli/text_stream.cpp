@@ -1,22 +1,11 @@
 #include "text_stream.h"
 
-#include "gbk_codec.h"
+#include "unicode_text.h"
 
 namespace vantrelle::cli {
 namespace {
 
 constexpr bool IsHigh(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
-constexpr bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The byte length a UTF-8 lead byte announces, 0 for a byte that leads nothing.
-constexpr std::size_t Utf8Length(char byte) {
-  const auto lead = static_cast<unsigned char>(byte);
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
 
 // The end of the last complete GBK character of `text`, which starts on a
 // character boundary. The position after a byte below 0x80 is always a
@@ -27,20 +16,6 @@ std::size_t GbkBoundary(std::string_view text) {
   std::size_t run = 0;
   while (run < text.size() && IsHigh(text[text.size() - 1 - run])) ++run;
   return run % 2 ? text.size() - 1 : text.size();
-}
-
-// The start of a UTF-8 sequence at the end of `text` that is still missing
-// bytes, or text.size(). A sequence that is ill-formed anyway is left in
-// place, for the check to report it.
-std::size_t Utf8Boundary(std::string_view text) {
-  const std::size_t size = text.size();
-  for (std::size_t back = 1; back <= 4 && back <= size; ++back) {
-    const char byte = text[size - back];
-    if (IsContinuation(byte)) continue;
-    const std::size_t length = Utf8Length(byte);
-    return length > back ? size - back : size;
-  }
-  return size;
 }
 
 }  // namespace
@@ -55,7 +30,7 @@ TextStream::TextStream(Service service, bool gbk, const NicknameStyle& style) : 
 std::size_t TextStream::BoundaryBefore(std::string_view text) const {
   std::size_t end = text.size();
   if (!gbk_) {
-    end = Utf8Boundary(text);
+    end = CompleteUtf8Prefix(text);
   } else if (service_ != Service::Decorate) {
     end = GbkBoundary(text);  // decoration cuts lines at LF bytes, not by the walk
   }
@@ -75,9 +50,8 @@ bool TextStream::Check(std::string_view text) {
 void TextStream::Convert(std::string_view text, std::string& out) {
   if (text.empty()) return;
   if (service_ == Service::Decorate) return DecorateLines(text, out);
-  const GbkService service = service_ == Service::Martian ? ToMartianScript : ToTraditional;
   if (!gbk_) {
-    out += ServeUtf8(text, service);
+    AppendConvertedUtf8(service_ == Service::Martian ? Conversion::Martian : Conversion::Traditional, text, out);
     return;
   }
   // GBK in, GBK out of the same length.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes cli/generated/gbk_codec_table.h, the two-byte GBK -> Unicode table
-that vantrelle-text uses to carry UTF-8 text to the GBK text services and back.
+"""Writes text/generated/gbk_codec_table.h, the two-byte GBK -> Unicode table
+through which every Unicode text (the window's UTF-16, the companion's UTF-8)
+reaches the GBK text services and comes back.
 
 The code page data is Python's own 'gbk' codec (CJKCodecs), so nothing is
 downloaded. That codec is GBK proper, not Microsoft's code page 936: the byte
@@ -9,7 +10,7 @@ nothing, and A1 AA is U+2014. Bytes 0x00-0x7F are ASCII and are not in the
 table. The mapping is checked to be one-to-one both ways, so the encoder can
 be built as its exact inverse.
 
-Usage: gen_gbk_codec.py [--output PATH]   (default: cli/generated/gbk_codec_table.h
+Usage: gen_gbk_codec.py [--output PATH]   (default: text/generated/gbk_codec_table.h
 next to this repository's tools/ folder)
 """
 import argparse
@@ -76,7 +77,7 @@ def render(table, count):
         "#include <cstddef>",
         "#include <cstdint>",
         "",
-        "namespace vantrelle::cli {",
+        "namespace vantrelle {",
         "",
         f"inline constexpr std::size_t kGbkCharacterCount = {count};",
         "inline constexpr std::uint16_t GbkDecodeTable[126][191] = {",
@@ -88,12 +89,12 @@ def render(table, count):
             cells = ", ".join(f"0x{code:04X}" for code in row[start:start + 12])
             out.append(f"        {cells},")
         out.append("    },")
-    out += ["};", "", "}  // namespace vantrelle::cli", ""]
+    out += ["};", "", "}  // namespace vantrelle", ""]
     return "\n".join(out)
 
 
 def main():
-    default = pathlib.Path(__file__).resolve().parent.parent / "cli" / "generated" / "gbk_codec_table.h"
+    default = pathlib.Path(__file__).resolve().parent.parent / "text" / "generated" / "gbk_codec_table.h"
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--output", type=pathlib.Path, default=default)
     args = parser.parse_args()

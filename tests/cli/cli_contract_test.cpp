@@ -2,15 +2,17 @@
 // it bytes on standard input and checks standard output, standard error and
 // the exit status. Expected conversions come from the text services library
 // itself, so these tests hold whatever the generated tables contain.
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "gbk_codec.h"
 #include "run_cli.h"
 #include "text_services.h"
+#include "unicode_cases.h"
+#include "unicode_text.h"
 #include "utf8_cases.h"
 
 namespace {
@@ -18,9 +20,9 @@ namespace {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 using vantrelle::NicknameStyleTable;
+using vantrelle::cli::test::IsOneMessageLine;
 using vantrelle::cli::test::Outcome;
 using vantrelle::cli::test::RunCli;
-using vantrelle::cli::test::IsOneMessageLine;
 
 std::string Printable(std::string_view bytes) { return testing::PrintToString(std::string(bytes)); }
 
@@ -31,7 +33,7 @@ std::string AllGbkCharacters() {
   std::string gbk;
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
     for (unsigned trail = 0x40; trail <= 0xFE; ++trail)
-      if (vantrelle::cli::DecodeGbkChar(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)))
+      if (vantrelle::DecodeGbkChar(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)))
         gbk += {static_cast<char>(lead), static_cast<char>(trail)};
   return gbk;
 }
@@ -94,14 +96,14 @@ TEST(CliUsage, StyleNumbersOneToTwentyAreAccepted) {
 
 TEST(CliUtf8, ConvertsEveryGbkCharacterAndBack) {
   const std::string gbk = AllGbkCharacters();
-  const std::string utf8 = vantrelle::cli::GbkToUtf8(gbk);
+  const std::string utf8 = vantrelle::GbkToUtf8(gbk);
   ASSERT_EQ(utf8.find("\uFFFD"), std::string::npos);
   for (const auto& conversion : kConversions) {
     const Outcome outcome = RunCli({conversion.command}, utf8);
     EXPECT_EQ(outcome.status, 0) << conversion.command << ": " << outcome.err;
     EXPECT_EQ(outcome.err, "");
     // Byte equality with the service's own GBK result, decoded.
-    EXPECT_TRUE(outcome.out == vantrelle::cli::GbkToUtf8(conversion.service(gbk))) << conversion.command;
+    EXPECT_TRUE(outcome.out == vantrelle::GbkToUtf8(conversion.service(gbk))) << conversion.command;
   }
 }
 
@@ -126,9 +128,33 @@ TEST(CliUtf8, CharactersGbkCannotEncodePassThroughInPlace) {
   }
 }
 
+// The Unicode cases that the window's and the page's tests also feed in:
+// every character that GBK lacks comes back in its place, and the rest is
+// what the library's conversion gives.
+TEST(CliUtf8, SharedUnicodeCases) {
+  const vantrelle::Conversion kUnicode[] = {vantrelle::Conversion::Martian, vantrelle::Conversion::Traditional};
+  std::size_t row = 0;
+  for (const auto& c : vantrelle::test::ReadUnicodeCases(VANTRELLE_UNICODE_CASES)) {
+    if (c.HasLoneSurrogate()) continue;  // not UTF-8: only the window holds these
+    const std::string input = vantrelle::test::ToUtf8(c.text);
+    for (std::size_t k = 0; k < std::size(kConversions); ++k) {
+      const Outcome outcome = RunCli({kConversions[k].command}, input);
+      EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+      EXPECT_TRUE(outcome.out == vantrelle::ConvertUtf8(kUnicode[k], input)) << c.name << ' ' << kConversions[k].command;
+    }
+    if (c.HasLineBreak()) continue;  // decorate frames each line; a nickname has one
+    const auto& style = NicknameStyleTable[row++ % NicknameStyleTable.size()];
+    const std::size_t number = static_cast<std::size_t>(&style - NicknameStyleTable.data()) + 1;
+    // As one line, so that the empty nickname is a line too.
+    const Outcome outcome = RunCli({"decorate", std::to_string(number)}, input + "\n");
+    EXPECT_EQ(outcome.status, 0) << c.name;
+    EXPECT_TRUE(outcome.out == vantrelle::DecorateNicknameUtf8(style, input) + "\n") << c.name;
+  }
+}
+
 TEST(CliUtf8, InvalidInputIsRefusedWithItsOffset) {
   for (const char* command : {"martian", "traditional", "decorate"}) {
-    for (const auto& c : vantrelle::cli::test::kInvalidUtf8Cases) {
+    for (const auto& c : vantrelle::test::kInvalidUtf8Cases) {
       std::vector<std::string> args{command};
       if (args[0] == "decorate") args.push_back("3");
       const Outcome outcome = RunCli(args, c.bytes);
@@ -234,7 +260,7 @@ TEST(CliDecorate, FramesEachLineInBothEncodings) {
       EXPECT_EQ(gbk.out, Framed(c.lines, row.prefix, row.suffix)) << label;
       const Outcome utf8 = RunCli({"decorate", std::to_string(style)}, c.input);
       EXPECT_EQ(utf8.status, 0) << label;
-      EXPECT_EQ(utf8.out, Framed(c.lines, vantrelle::cli::GbkToUtf8(row.prefix), vantrelle::cli::GbkToUtf8(row.suffix)))
+      EXPECT_EQ(utf8.out, Framed(c.lines, vantrelle::GbkToUtf8(row.prefix), vantrelle::GbkToUtf8(row.suffix)))
           << label;
     }
   }

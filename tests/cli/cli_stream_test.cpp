@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "gbk_codec.h"
 #include "run_cli.h"
 #include "text_services.h"
 #include "text_stream.h"
+#include "unicode_text.h"
 #include "utf8_cases.h"
 
 namespace vantrelle::cli {
@@ -56,8 +56,9 @@ const NicknameStyle& kStyle = NicknameStyleTable[7];  // ╭＂ … .╮: multi-
 // (decoration: from one piece, whose framing the contract tests check).
 std::string WholeOutput(const Mode& mode, std::string_view input) {
   if (mode.service != Service::Decorate) {
-    const GbkService service = mode.service == Service::Martian ? ToMartianScript : ToTraditional;
-    return mode.gbk ? service(input) : ServeUtf8(input, service);
+    const bool martian = mode.service == Service::Martian;
+    if (mode.gbk) return martian ? ToMartianScript(input) : ToTraditional(input);
+    return ConvertUtf8(martian ? Conversion::Martian : Conversion::Traditional, input);
   }
   TextStream stream(mode.service, mode.gbk, kStyle);
   std::string out;
@@ -141,7 +142,7 @@ TEST(TextStream, InputCutAnywhereGivesTheWholeOutput) {
 TEST(TextStream, InvalidUtf8IsFoundWhereverTheCutsFall) {
   for (const Mode& mode : kModes) {
     if (mode.gbk) continue;
-    for (const auto& c : test::kInvalidUtf8Cases) {
+    for (const auto& c : vantrelle::test::kInvalidUtf8Cases) {
       for (const std::string& lead : {""s, "字字字"s}) {
         const std::string input = lead + std::string(c.bytes);
         const std::string valid = WholeOutput(mode, input.substr(0, lead.size() + c.offset));
@@ -257,7 +258,7 @@ TEST(CliStream, ACharacterSplitBetweenWritesIsConvertedWhole) {
   EXPECT_EQ(gbkCompanion.Close(), 0);
 
   Companion utf8Companion({"martian"});
-  const std::string converted = ServeUtf8(utf8, ToMartianScript);
+  const std::string converted = ConvertUtf8(Conversion::Martian, utf8);
   utf8Companion.Send(utf8.substr(0, 4));
   EXPECT_EQ(utf8Companion.Receive(3), converted.substr(0, 3));
   utf8Companion.Send(utf8.substr(4));
@@ -350,7 +351,7 @@ TEST(CliOutputFile, ReplacesTheFileOnlyWhenEverythingIsWritten) {
   const std::string target = dir + "/result.txt", input = dir + "/input.txt";
   const std::string big = GbkToUtf8(AllGbkCharacters());
   WriteFile(input, big);
-  const std::string converted = ServeUtf8(big, ToTraditional);
+  const std::string converted = ConvertUtf8(Conversion::Traditional, big);
 
   // Written whole, standard output left empty, in every spelling of the option.
   for (const std::vector<std::string>& args : {std::vector<std::string>{"traditional", "-o", target, input},
@@ -379,7 +380,7 @@ TEST(CliOutputFile, ReplacesTheFileOnlyWhenEverythingIsWritten) {
   ASSERT_EQ(stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(RunCli({"martian", "-o", input, input}).status, 0);
-  EXPECT_TRUE(ReadFile(input) == ServeUtf8(big, ToMartianScript));
+  EXPECT_TRUE(ReadFile(input) == ConvertUtf8(Conversion::Martian, big));
 
   // Through a symbolic link the file it names is replaced and the link stays.
   const std::string link = dir + "/link";

@@ -1,16 +1,16 @@
-// What GBK itself says about a byte pair, from the codec of vantrelle-text
+// What GBK itself says about a byte pair, from the shared GBK codec
 // (built from Python's gbk codec, independently of the conversion tables).
 #pragma once
 
 #include <string_view>
 
-#include "gbk_codec.h"
+#include "unicode_text.h"
 
 namespace vantrelle::test {
 
 // The code point of the two-byte character at text[at], or 0 if GBK assigns none.
 inline char32_t CodePointAt(std::string_view text, std::size_t at) {
-  return cli::DecodeGbkChar(static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]));
+  return DecodeGbkChar(static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]));
 }
 
 inline bool IsCjkIdeograph(char32_t c) {

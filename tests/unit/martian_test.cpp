@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bytes.h"
-#include "gbk_codec.h"
+#include "unicode_text.h"
 #include "gbk_facts.h"
 #include "generated/martian_table.h"
 #include "text_services.h"
@@ -133,7 +133,7 @@ TEST(MartianTable, HeadIsTheHeadDataEncoded) {
         cp = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
         i += 3;
       }
-      const std::uint16_t code = cli::EncodeGbkChar(cp);
+      const std::uint16_t code = EncodeGbkChar(cp);
       EXPECT_NE(code, 0) << "U+" << std::hex << static_cast<unsigned>(cp);
       gbk += static_cast<char>(code >> 8);
       gbk += static_cast<char>(code & 0xFF);

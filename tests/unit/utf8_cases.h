@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace vantrelle::cli::test {
+namespace vantrelle::test {
 
 struct InvalidUtf8Case {
   const char* what;
@@ -34,4 +34,4 @@ inline constexpr InvalidUtf8Case kInvalidUtf8Cases[] = {
     {"NUL then a bad byte", "a\0\x80"sv, 2},
 };
 
-}  // namespace vantrelle::cli::test
+}  // namespace vantrelle::test

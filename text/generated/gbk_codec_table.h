@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vantrelle::cli {
+namespace vantrelle {
 
 inline constexpr std::size_t kGbkCharacterCount = 21791;
 inline constexpr std::uint16_t GbkDecodeTable[126][191] = {
@@ -2411,4 +2411,4 @@ inline constexpr std::uint16_t GbkDecodeTable[126][191] = {
     },
 };
 
-}  // namespace vantrelle::cli
+}  // namespace vantrelle

@@ -1,0 +1,58 @@
+// The Unicode crossing on arbitrary bytes: as UTF-8 (ill-formed sequences
+// included) and as UTF-16 code units (lone surrogates included).
+//   - ConvertUtf8 never reads or writes out of bounds, keeps ill-formed bytes,
+//     keeps well-formed input well-formed and stays within 3/2 of its length;
+//   - converting a text in two pieces cut by CompleteUtf8Prefix gives the same
+//     bytes as converting it whole (how a reader that streams input cuts it);
+//   - UTF-16 conversion is the code-point table applied unit by unit.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "unicode_text.h"
+
+using vantrelle::Conversion;
+
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void CheckUtf8(Conversion conversion, std::string_view text, std::size_t cut) {
+  const std::string whole = vantrelle::ConvertUtf8(conversion, text);
+  Require(whole.size() <= text.size() * 3 / 2);
+  if (!vantrelle::FindInvalidUtf8(text)) Require(!vantrelle::FindInvalidUtf8(whole));
+
+  const std::size_t head = vantrelle::CompleteUtf8Prefix(text.substr(0, cut));
+  std::string pieces;
+  vantrelle::AppendConvertedUtf8(conversion, text.substr(0, head), pieces);
+  vantrelle::AppendConvertedUtf8(conversion, text.substr(head), pieces);
+  Require(pieces == whole);
+}
+
+void CheckUtf16(Conversion conversion, const std::uint8_t* data, std::size_t size) {
+  std::u16string units(size / 2, u'\0');
+  if (!units.empty()) std::memcpy(units.data(), data, units.size() * 2);
+  const std::u16string converted = vantrelle::ConvertUtf16(conversion, units);
+  Require(converted.size() == units.size());
+  for (std::size_t i = 0; i < units.size(); ++i)
+    Require(converted[i] == vantrelle::ConvertCodePoint(conversion, units[i]));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  // The first byte picks where the text is cut in two; the rest is the text.
+  const std::size_t cut = data[0];
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  for (Conversion conversion : {Conversion::Martian, Conversion::Traditional}) {
+    CheckUtf8(conversion, text, cut < text.size() ? cut : text.size());
+    CheckUtf16(conversion, data + 1, size - 1);
+  }
+  return 0;
+}

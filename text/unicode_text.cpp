@@ -1,0 +1,292 @@
+#include "unicode_text.h"
+
+#include <array>
+#include <cstring>
+
+#include "generated/gbk_codec_table.h"
+#include "generated/martian_table.h"
+#include "generated/traditional_map.h"
+
+namespace vantrelle {
+namespace {
+
+constexpr unsigned kFirstLead = 0x81;
+constexpr unsigned kLastLead = 0xFE;
+constexpr unsigned kFirstTrail = 0x40;
+constexpr unsigned kLastTrail = 0xFE;
+constexpr std::size_t kBmpSize = 0x10000;  // GBK has nothing above the Basic Multilingual Plane
+
+// The encoder (the exact inverse of the generated decode table) and the two
+// code-point tables. Built on first use rather than at compile time: they
+// are 384 KB together, which a program that never converts Unicode text
+// should not carry in its file.
+struct UnicodeTables {
+  std::array<std::uint16_t, kBmpSize> encode;
+  std::array<char16_t, kBmpSize> martian;
+  std::array<char16_t, kBmpSize> traditional;
+};
+
+char32_t DecodePair(const unsigned char* pair) { return DecodeGbkChar(pair[0], pair[1]); }
+
+void Build(UnicodeTables& tables) {
+  for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead)
+    for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail)
+      if (const std::uint16_t code = GbkDecodeTable[lead - kFirstLead][trail - kFirstTrail])
+        tables.encode[code] = static_cast<std::uint16_t>(lead << 8 | trail);
+
+  for (std::size_t code = 0; code < kBmpSize; ++code)
+    tables.martian[code] = tables.traditional[code] = static_cast<char16_t>(code);
+
+  // As in the GBK service: rows from the last to the first, so that the
+  // lowest row of a plain character is the one that stays.
+  const auto* plain = reinterpret_cast<const unsigned char*>(MartianPlain);
+  const auto* glyph = reinterpret_cast<const unsigned char*>(MartianGlyph);
+  for (std::size_t row = (sizeof(MartianPlain) - 1) / 2; row-- > 0;) {
+    const char32_t from = DecodePair(plain + 2 * row), to = DecodePair(glyph + 2 * row);
+    if (from != 0 && to != 0) tables.martian[from] = static_cast<char16_t>(to);
+  }
+
+  for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+    for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
+      if (trail == 0x7F) continue;
+      const char32_t from = DecodeGbkChar(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+      const unsigned column = trail < 0x7F ? trail - 0x40 : trail - 0x41;
+      const char32_t to = DecodePair(TraditionalMap[lead - kFirstLead][column]);
+      // A cell that names no GBK character would be lost on the way back to
+      // Unicode: the character is kept instead.
+      if (from != 0 && to != 0) tables.traditional[from] = static_cast<char16_t>(to);
+    }
+  }
+}
+
+const UnicodeTables& Tables() {
+  static UnicodeTables tables;  // static storage: zeroed, never on a stack
+  static const bool built = (Build(tables), true);
+  (void)built;
+  return tables;
+}
+
+const char16_t* MapOf(Conversion conversion) {
+  const UnicodeTables& tables = Tables();
+  return conversion == Conversion::Martian ? tables.martian.data() : tables.traditional.data();
+}
+
+constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The range of the second byte of a sequence allowed after `lead`, which
+// rules out overlong forms, surrogates and code points above U+10FFFF in one
+// test (the table of well-formed byte sequences of the Unicode standard).
+struct SecondByteRange {
+  unsigned char low, high;
+};
+constexpr SecondByteRange SecondByteAfter(unsigned char lead) {
+  switch (lead) {
+    case 0xE0: return {0xA0, 0xBF};
+    case 0xED: return {0x80, 0x9F};
+    case 0xF0: return {0x90, 0xBF};
+    case 0xF4: return {0x80, 0x8F};
+    default: return {0x80, 0xBF};
+  }
+}
+
+// The byte length of the sequence that `lead` starts, 0 when no well-formed
+// sequence starts with it.
+constexpr std::size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Writes the UTF-8 form of `code` and returns its length.
+std::size_t PutUtf8(char32_t code, unsigned char* out) {
+  if (code < 0x80) {
+    out[0] = static_cast<unsigned char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | code >> 6);
+    out[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = static_cast<unsigned char>(0xE0 | code >> 12);
+    out[1] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<unsigned char>(0xF0 | code >> 18);
+  out[1] = static_cast<unsigned char>(0x80 | (code >> 12 & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
+  out[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+  return 4;
+}
+
+void AppendUtf8(char32_t code, std::string& out) {
+  unsigned char bytes[4];
+  out.append(reinterpret_cast<const char*>(bytes), PutUtf8(code, bytes));
+}
+
+// The code point of one GBK character as the walk cuts it (one or two bytes),
+// or U+FFFD when GBK assigns none.
+char32_t DecodeWalkedChar(std::string_view gbk, std::size_t position, std::size_t length) {
+  const auto first = static_cast<unsigned char>(gbk[position]);
+  if (length == 1) return first < 0x80 ? first : U'\uFFFD';
+  const char32_t code = DecodeGbkChar(first, static_cast<unsigned char>(gbk[position + 1]));
+  return code != 0 ? code : U'\uFFFD';
+}
+
+// Converts `size` bytes at `in` into `out`, which holds at least
+// size * 3 / 2 bytes; returns the bytes written. Runs of ASCII are copied
+// eight bytes at a time; a two- or three-byte sequence is decoded, looked up
+// and encoded again; everything else is copied byte for byte, so ill-formed
+// input comes out as it went in and no byte is ever read past the end.
+std::size_t ConvertUtf8Bytes(const char16_t* map, const unsigned char* in, std::size_t size, unsigned char* out) {
+  std::size_t i = 0, o = 0;
+  while (i < size) {
+    while (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, in + i, 8);
+      if (word & 0x8080808080808080u) break;
+      std::memcpy(out + o, &word, 8);
+      i += 8;
+      o += 8;
+    }
+    if (i >= size) break;
+    const unsigned char lead = in[i];
+    if (lead < 0x80) {
+      out[o++] = lead;
+      ++i;
+      continue;
+    }
+    char32_t code = 0;
+    std::size_t length = 0;
+    if (lead >= 0xE0 && lead <= 0xEF && i + 2 < size && IsContinuation(in[i + 1]) && IsContinuation(in[i + 2])) {
+      code = (lead & 0x0Fu) << 12 | (in[i + 1] & 0x3Fu) << 6 | (in[i + 2] & 0x3Fu);
+      length = code >= 0x800 ? 3 : 0;  // an overlong form is no character
+    } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && IsContinuation(in[i + 1])) {
+      code = (lead & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu);
+      length = 2;
+    }
+    if (length == 0) {
+      out[o++] = lead;  // a four-byte sequence (no GBK character) or a stray byte
+      ++i;
+      continue;
+    }
+    const char32_t converted = map[code];  // surrogates map to themselves
+    if (converted == code) {
+      std::memcpy(out + o, in + i, length);
+      o += length;
+    } else {
+      o += PutUtf8(converted, out + o);
+    }
+    i += length;
+  }
+  return o;
+}
+
+}  // namespace
+
+std::uint16_t EncodeGbkChar(char32_t codePoint) {
+  return codePoint >= 0x80 && codePoint < kBmpSize ? Tables().encode[codePoint] : 0;
+}
+
+char32_t DecodeGbkChar(unsigned char lead, unsigned char trail) {
+  if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) return 0;
+  return GbkDecodeTable[lead - kFirstLead][trail - kFirstTrail];
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  std::string out;
+  out.reserve(gbk.size() * 3 / 2);
+  for (std::size_t position = 0; position < gbk.size();) {
+    const std::size_t length = NextGbkChar(gbk, position);
+    AppendUtf8(DecodeWalkedChar(gbk, position, length), out);
+    position += length;
+  }
+  return out;
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+  std::u16string out;
+  out.reserve(gbk.size());
+  for (std::size_t position = 0; position < gbk.size();) {
+    const std::size_t length = NextGbkChar(gbk, position);
+    out += static_cast<char16_t>(DecodeWalkedChar(gbk, position, length));  // always in the BMP
+    position += length;
+  }
+  return out;
+}
+
+std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
+  for (std::size_t position = 0; position < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[position]);
+    const std::size_t length = SequenceLength(lead);
+    if (length == 0 || position + length > text.size()) return position;
+    if (length > 1) {
+      const auto second = static_cast<unsigned char>(text[position + 1]);
+      const SecondByteRange range = SecondByteAfter(lead);
+      if (second < range.low || second > range.high) return position;
+      for (std::size_t i = 2; i < length; ++i)
+        if (!IsContinuation(static_cast<unsigned char>(text[position + i]))) return position;
+    }
+    position += length;
+  }
+  return std::nullopt;
+}
+
+std::size_t CompleteUtf8Prefix(std::string_view text) {
+  // Only the last three bytes can belong to an unfinished sequence.
+  const std::size_t size = text.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto byte = static_cast<unsigned char>(text[size - back]);
+    if (IsContinuation(byte)) continue;
+    const std::size_t length = SequenceLength(byte);
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
+char32_t ConvertCodePoint(Conversion conversion, char32_t codePoint) {
+  return codePoint < kBmpSize ? MapOf(conversion)[codePoint] : codePoint;
+}
+
+void ConvertUtf16Into(Conversion conversion, std::u16string_view text, char16_t* out) {
+  const char16_t* map = MapOf(conversion);
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = map[text[i]];
+}
+
+std::u16string ConvertUtf16(Conversion conversion, std::u16string_view text) {
+  std::u16string out(text);
+  ConvertUtf16Into(conversion, out, out.data());
+  return out;
+}
+
+void AppendConvertedUtf8(Conversion conversion, std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * kUtf8GrowthNumerator / kUtf8GrowthDenominator + 1);
+  const std::size_t written =
+      ConvertUtf8Bytes(MapOf(conversion), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       reinterpret_cast<unsigned char*>(out.data() + start));
+  out.resize(start + written);
+}
+
+std::string ConvertUtf8(Conversion conversion, std::string_view text) {
+  std::string out;
+  AppendConvertedUtf8(conversion, text, out);
+  return out;
+}
+
+std::string DecorateNicknameUtf8(const NicknameStyle& style, std::string_view nickname) {
+  return JoinTexts({GbkToUtf8(style.prefix), nickname, GbkToUtf8(style.suffix)});
+}
+
+std::u16string DecorateNicknameUtf16(const NicknameStyle& style, std::u16string_view nickname) {
+  std::u16string out = GbkToUtf16(style.prefix);
+  out += nickname;
+  out += GbkToUtf16(style.suffix);
+  return out;
+}
+
+}  // namespace vantrelle
