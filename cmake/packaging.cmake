@@ -32,12 +32,21 @@ if(WIN32)
     COMMENT "Writing the guide and the license for Windows"
     VERBATIM)
   add_custom_target(release-texts ALL DEPENDS ${guide_gbk} ${guide_utf8} ${texts}/LICENSE.txt)
-  install(FILES ${guide_gbk} ${guide_utf8} ${texts}/LICENSE.txt DESTINATION .)
+  install(FILES ${guide_gbk} DESTINATION . COMPONENT guide)
+  install(FILES ${guide_utf8} DESTINATION . COMPONENT guide-utf8)
+  install(FILES ${texts}/LICENSE.txt DESTINATION . COMPONENT license)
 
-  # The offline page, when a build of it is at hand: its output folder.
+  # The offline page, when a build of it is at hand: its output folder, one
+  # component per file (see below why).
   set(VANTRELLE_WEB_DIR "" CACHE PATH "Built offline page to ship in the zip as web/ (empty: none)")
   if(VANTRELLE_WEB_DIR)
-    install(DIRECTORY ${VANTRELLE_WEB_DIR}/ DESTINATION web)
+    file(GLOB_RECURSE web_files RELATIVE ${VANTRELLE_WEB_DIR} ${VANTRELLE_WEB_DIR}/*)
+    list(SORT web_files)
+    foreach(file IN LISTS web_files)
+      get_filename_component(subdir ${file} DIRECTORY)
+      string(MAKE_C_IDENTIFIER "${file}" component)
+      install(FILES ${VANTRELLE_WEB_DIR}/${file} DESTINATION web/${subdir} COMPONENT web_${component})
+    endforeach()
   endif()
 
   set(CPACK_GENERATOR ZIP)
@@ -46,8 +55,14 @@ if(WIN32)
   else()
     set(CPACK_PACKAGE_FILE_NAME vantrelle-${PROJECT_VERSION}-win32)
   endif()
+  # cpack adds the files of one staging folder in the order the file system
+  # lists them, which differs from one machine to the next; components are
+  # added in the order of their names. So each file is a component of its
+  # own, and the zip is one archive of them all.
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   # Unpacked, the zip makes one folder rather than spilling files.
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/vantrelle-text RENAME copyright)
 
