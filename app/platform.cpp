@@ -1,9 +1,7 @@
-// Platform services: GBK <-> UTF-16, control text and state, the clipboard,
-// the message boxes, the shell request and the fatal-error path.
-//
-// Every GBK text of the program crosses to the platform here, through code
-// page 936 named explicitly and the wide-character API, so the program shows
-// and copies the right characters whatever the system's ANSI code page is.
+// Platform services: control text and state, the clipboard, the message
+// boxes, the shell request and the fatal-error path. Everything goes through
+// the wide-character API, so the program shows and copies the right
+// characters whatever the system's ANSI code page is.
 #include "platform.h"
 
 #include <objbase.h>
@@ -14,6 +12,7 @@
 #include <new>
 
 #include "skin_apply.h"
+#include "unicode_text.h"
 #include "window_builder.h"
 
 namespace vantrelle {
@@ -67,31 +66,52 @@ HGLOBAL MakeClipboardBlock(const void* data, std::size_t bytes) {
   return block;
 }
 
-}  // namespace
-
-std::wstring GbkToWide(std::string_view gbk) {
-  std::wstring wide;
-  if (gbk.empty()) return wide;
-  const int length = MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-  ResizeOrReport(wide, static_cast<std::size_t>(length));
-  MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), length);
-  return wide;
-}
-
-std::string WideToGbk(std::wstring_view wide) {
+// The CF_TEXT form of a text: what code page 936 makes of it, as any reader
+// of CF_TEXT with this locale will decode it. Characters that GBK lacks
+// become what the platform writes for them (its default character, or the
+// euro sign's byte 0x80); CF_UNICODETEXT keeps them whole. Where code page 936
+// is not installed, the shared codec writes the same GBK bytes and '?'.
+std::string ClipboardGbkText(std::wstring_view text) {
   std::string gbk;
-  if (wide.empty()) return gbk;
-  const int length = WideCharToMultiByte(kGbkCodePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  ResizeOrReport(gbk, static_cast<std::size_t>(length));
-  WideCharToMultiByte(kGbkCodePage, 0, wide.data(), static_cast<int>(wide.size()), gbk.data(), length, nullptr,
-                      nullptr);
+  if (text.empty()) return gbk;
+  const int size = static_cast<int>(text.size());
+  const int length = WideCharToMultiByte(kGbkCodePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length > 0) {
+    ResizeOrReport(gbk, static_cast<std::size_t>(length));
+    WideCharToMultiByte(kGbkCodePage, 0, text.data(), size, gbk.data(), length, nullptr, nullptr);
+    return gbk;
+  }
+  ResizeOrReport(gbk, text.size() * 2);
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t unit = text[i];
+    const std::uint16_t code = EncodeGbkChar(unit);
+    if (unit < 0x80) {
+      gbk[used++] = static_cast<char>(unit);
+    } else if (code != 0) {
+      gbk[used++] = static_cast<char>(code >> 8);
+      gbk[used++] = static_cast<char>(code & 0xFF);
+    } else {
+      gbk[used++] = '?';
+      if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+        ++i;  // one mark for a whole pair
+    }
+  }
+  gbk.resize(used);
   return gbk;
 }
 
-std::string AllocateText(std::size_t bytes) {
-  std::string text;
-  ResizeOrReport(text, bytes > 0 ? bytes - 1 : 0);
+}  // namespace
+
+std::wstring GbkToWide(std::string_view gbk) {
+  std::wstring wide = AllocateText(Utf16Length(gbk));
+  GbkToUtf16Into(gbk, AsUtf16(wide));
+  return wide;
+}
+
+std::wstring AllocateText(std::size_t units) {
+  std::wstring text;
+  ResizeOrReport(text, units);
   return text;
 }
 
@@ -148,22 +168,23 @@ std::wstring RunDirectory() {
   return path;
 }
 
-std::string ReadControlText(HWND control) { return WideToGbk(ReadWindowTextWide(control)); }
+std::wstring ReadControlText(HWND control) { return ReadWindowTextWide(control); }
 
-void SetControlText(HWND control, std::string_view gbk) {
-  const std::wstring wide = GbkToWide(gbk);
-  SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+void SetControlText(HWND control, std::wstring_view text) {
+  std::wstring terminated = AllocateText(text.size());  // WM_SETTEXT wants the NUL
+  text.copy(terminated.data(), text.size());
+  SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(terminated.c_str()));
 }
 
 bool IsControlChecked(HWND control) { return SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-bool PutTextOnClipboard(HWND owner, std::string_view gbk) {
+bool PutTextOnClipboard(HWND owner, std::wstring_view text) {
   // Everything is prepared before the clipboard is opened, so that a failure
-  // leaves the clipboard as it was. The GBK bytes go as CF_TEXT; CF_UNICODETEXT
-  // and the Simplified Chinese locale let a Unicode reader on any system see
-  // the same characters.
-  const std::wstring wide = GbkToWide(gbk);
-  const std::string narrow(gbk);  // the bytes and their NUL
+  // leaves the clipboard as it was. CF_UNICODETEXT carries every character;
+  // CF_TEXT with the Simplified Chinese locale is for readers of GBK.
+  std::wstring wide = AllocateText(text.size());  // the units and their NUL
+  text.copy(wide.data(), text.size());
+  const std::string narrow = ClipboardGbkText(text);
   HGLOBAL blocks[3] = {
       MakeClipboardBlock(narrow.c_str(), narrow.size() + 1),
       MakeClipboardBlock(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)),

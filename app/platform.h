@@ -1,6 +1,7 @@
-// Platform services of the Windows program: the one place where GBK text
-// crosses to the platform's UTF-16 (code page 936, named explicitly), the
-// control, clipboard and message-box services, and the fatal-error path.
+// Platform services of the Windows program: the control, clipboard and
+// message-box services, and the fatal-error path. The text a user types stays
+// UTF-16 from the control to the text services and back; only the program's
+// own constant GBK texts cross to UTF-16, through the shared codec.
 #pragma once
 
 #include <windows.h>
@@ -12,15 +13,21 @@
 
 namespace vantrelle {
 
-// GBK bytes <-> UTF-16, always through code page 936 whatever the system's
-// ANSI code page is. A buffer that cannot be had ends the process with the
-// allocation message and the byte count asked for.
+// A constant GBK text of the program (a caption, a message) in UTF-16, by the
+// shared codec, so it reads the same whatever code pages the system has.
 std::wstring GbkToWide(std::string_view gbk);
-std::string WideToGbk(std::wstring_view wide);
 
-// A text buffer of `bytes` bytes (NUL included) for a text of bytes - 1
-// bytes; ends the process through ReportAllocationFailure if it cannot be had.
-std::string AllocateText(std::size_t bytes);
+// The text services work on char16_t; Windows' UTF-16 is wchar_t, the same
+// 16-bit units.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+inline std::u16string_view AsUtf16(std::wstring_view text) {
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+inline char16_t* AsUtf16(std::wstring& text) { return reinterpret_cast<char16_t*>(text.data()); }
+
+// A buffer for a text of `units` UTF-16 units; ends the process through
+// ReportAllocationFailure, with the bytes asked for, if it cannot be had.
+std::wstring AllocateText(std::size_t units);
 
 // Ends the process: shows the error box, unloads the libraries loaded for a
 // call, tears the windows down without running any event of ours, exit -1.
@@ -36,16 +43,18 @@ bool EventsStopped();
 // the platform's UTF-16 form. Any length, any characters.
 std::wstring RunDirectory();
 
-// Control access. Texts are GBK; a read gives a new copy the caller owns.
-std::string ReadControlText(HWND control);
-void SetControlText(HWND control, std::string_view gbk);
+// Control access, in UTF-16 exactly as the control holds it (characters
+// outside the BMP and lone surrogates included); a read gives a new copy the
+// caller owns.
+std::wstring ReadControlText(HWND control);
+void SetControlText(HWND control, std::wstring_view text);
 bool IsControlChecked(HWND control);
 
-// Puts the GBK text on the clipboard as CF_TEXT, CF_UNICODETEXT and
-// CF_LOCALE (Simplified Chinese), with `owner` as the clipboard's owner.
-// Returns whether the text was placed; when it was not, the clipboard keeps
-// what it held.
-bool PutTextOnClipboard(HWND owner, std::string_view gbk);
+// Puts the text on the clipboard as CF_UNICODETEXT, whole, and for older
+// readers as CF_TEXT in GBK (code page 936) with CF_LOCALE Simplified
+// Chinese, with `owner` as the clipboard's owner. Returns whether the text
+// was placed; when it was not, the clipboard keeps what it held.
+bool PutTextOnClipboard(HWND owner, std::wstring_view text);
 
 // The information box: no owner, title "信息：", one OK button, task-modal.
 void ShowInfoBox(std::string_view gbkMessage);

@@ -21,13 +21,13 @@ using AttachFunction = int(__stdcall*)(const unsigned char* skin, int length, co
 
 // The program's one function that lives in a library outside it.
 struct ExternalFunction {
-  const wchar_t* libraryName;
+  const char* libraryName;  // GBK, like every text of the program
   const char* functionName;
   FARPROC address = nullptr;
   HMODULE library = nullptr;
 };
 
-ExternalFunction gAttachRes = {L"SkinH_EL.dll", "SkinH_AttachRes"};
+ExternalFunction gAttachRes = {"SkinH_EL.dll", "SkinH_AttachRes"};
 
 // "无法找到指定DLL库文件“%s”中的输出命令“%s”"
 constexpr char kMissingFunctionFormat[] =
@@ -38,15 +38,15 @@ constexpr char kStackError[] =
     "\xB5\xF7\xD3\xC3" "DLL" "\xC3\xFC\xC1\xEE\xBA\xF3\xB7\xA2\xCF\xD6\xB6\xD1\xD5\xBB\xB4\xED\xCE\xF3";
 constexpr std::int32_t kStackErrorCode = 6;
 
-bool HasDriveColon(const wchar_t* name) { return std::wcschr(name, L':') != nullptr; }
+bool HasDriveColon(const char* name) { return std::strchr(name, ':') != nullptr; }
 
 FARPROC BindExternalFunction(ExternalFunction& f) {
   if (f.address != nullptr) return f.address;
   HMODULE library = nullptr;
   if (!HasDriveColon(f.libraryName)) {
-    library = LoadLibraryW((RunDirectory() + L"\\" + f.libraryName).c_str());
+    library = LoadLibraryW((RunDirectory() + L"\\" + GbkToWide(f.libraryName)).c_str());
   }
-  if (library == nullptr) library = LoadLibraryW(f.libraryName);
+  if (library == nullptr) library = LoadLibraryW(GbkToWide(f.libraryName).c_str());
   if (library != nullptr) {
     if (FARPROC address = GetProcAddress(library, f.functionName)) {
       f.library = library;
@@ -56,7 +56,7 @@ FARPROC BindExternalFunction(ExternalFunction& f) {
     FreeLibrary(library);
   }
   char message[256];
-  std::snprintf(message, sizeof message, kMissingFunctionFormat, WideToGbk(f.libraryName).c_str(),
+  std::snprintf(message, sizeof message, kMissingFunctionFormat, f.libraryName,
                 f.functionName);
   ReportFatalError(message, 0);
 }

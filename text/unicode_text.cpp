@@ -1,5 +1,6 @@
 #include "unicode_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -208,14 +209,23 @@ std::string GbkToUtf8(std::string_view gbk) {
   return out;
 }
 
-std::u16string GbkToUtf16(std::string_view gbk) {
-  std::u16string out;
-  out.reserve(gbk.size());
+std::size_t Utf16Length(std::string_view gbk) {
+  std::size_t units = 0;
+  for (std::size_t position = 0; position < gbk.size(); position += NextGbkChar(gbk, position)) ++units;
+  return units;
+}
+
+void GbkToUtf16Into(std::string_view gbk, char16_t* out) {
   for (std::size_t position = 0; position < gbk.size();) {
     const std::size_t length = NextGbkChar(gbk, position);
-    out += static_cast<char16_t>(DecodeWalkedChar(gbk, position, length));  // always in the BMP
+    *out++ = static_cast<char16_t>(DecodeWalkedChar(gbk, position, length));  // always in the BMP
     position += length;
   }
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+  std::u16string out(Utf16Length(gbk), u'\0');
+  GbkToUtf16Into(gbk, out.data());
   return out;
 }
 
@@ -282,10 +292,20 @@ std::string DecorateNicknameUtf8(const NicknameStyle& style, std::string_view ni
   return JoinTexts({GbkToUtf8(style.prefix), nickname, GbkToUtf8(style.suffix)});
 }
 
+std::size_t DecoratedUtf16Length(const NicknameStyle& style, std::u16string_view nickname) {
+  return Utf16Length(style.prefix) + nickname.size() + Utf16Length(style.suffix);
+}
+
+void DecorateNicknameUtf16Into(const NicknameStyle& style, std::u16string_view nickname, char16_t* out) {
+  GbkToUtf16Into(style.prefix, out);
+  out += Utf16Length(style.prefix);
+  std::copy(nickname.begin(), nickname.end(), out);
+  GbkToUtf16Into(style.suffix, out + nickname.size());
+}
+
 std::u16string DecorateNicknameUtf16(const NicknameStyle& style, std::u16string_view nickname) {
-  std::u16string out = GbkToUtf16(style.prefix);
-  out += nickname;
-  out += GbkToUtf16(style.suffix);
+  std::u16string out(DecoratedUtf16Length(style, nickname), u'\0');
+  DecorateNicknameUtf16Into(style, nickname, out.data());
   return out;
 }
 

@@ -40,6 +40,9 @@ char32_t DecodeGbkChar(unsigned char lead, unsigned char trail);
 // and the windows.
 std::string GbkToUtf8(std::string_view gbk);
 std::u16string GbkToUtf16(std::string_view gbk);
+// The UTF-16 length of GbkToUtf16(gbk), and the same text written to `out`.
+std::size_t Utf16Length(std::string_view gbk);
+void GbkToUtf16Into(std::string_view gbk, char16_t* out);
 
 // --- UTF-8 -------------------------------------------------------------------------
 
@@ -78,5 +81,9 @@ void AppendConvertedUtf8(Conversion conversion, std::string_view text, std::stri
 // prefix + nickname + suffix, the nickname exactly as it came.
 std::string DecorateNicknameUtf8(const NicknameStyle& style, std::string_view nickname);
 std::u16string DecorateNicknameUtf16(const NicknameStyle& style, std::u16string_view nickname);
+// The *Into form writes DecoratedUtf16Length units to `out`, so a caller that
+// accounts for every allocation can own the memory.
+std::size_t DecoratedUtf16Length(const NicknameStyle& style, std::u16string_view nickname);
+void DecorateNicknameUtf16Into(const NicknameStyle& style, std::u16string_view nickname, char16_t* out);
 
 }  // namespace vantrelle

@@ -11,6 +11,7 @@
 
 #include "rig.h"
 #include "text_services.h"
+#include "unicode_cases.h"
 #include "window_definitions.h"
 
 #ifndef VANTRELLE_PROMO_ADDRESS
@@ -509,6 +510,111 @@ void ScreenshotPromo() {
   CloseAndExpectExit(p, p.main);
 }
 
+// --- Every character kept ---------------------------------------------------------
+
+std::wstring ToWide(const std::u16string& text) { return {text.begin(), text.end()}; }
+
+// What vantrelle-text prints for `text` with `args`. A lone surrogate cannot
+// travel as UTF-8: each goes as U+FDD0 (a noncharacter, which GBK lacks and
+// nothing converts) and is put back in its place afterwards.
+std::wstring CompanionResult(const std::vector<std::wstring>& args, const std::u32string& text) {
+  constexpr char32_t kStandIn = 0xFDD0;
+  REQUIRE(text.find(kStandIn) == std::u32string::npos);
+  std::u32string sent;
+  std::wstring surrogates;
+  for (char32_t c : text) {
+    const bool lone = c >= 0xD800 && c <= 0xDFFF;
+    if (lone) surrogates += static_cast<wchar_t>(c);
+    sent += lone ? kStandIn : c;
+  }
+  std::wstring result = FromUtf8(RunCompanion(args, vantrelle::test::ToUtf8(sent)));
+  std::size_t next = 0;
+  for (wchar_t& unit : result) {
+    if (unit == kStandIn) unit = surrogates.at(next++);
+  }
+  CHECK(next == surrogates.size());
+  return result;
+}
+
+// The clipboard holds what the box shows: whole as CF_UNICODETEXT, and as
+// CF_TEXT what code page 936 makes of it.
+void ExpectClipboardHolds(const std::wstring& text, const std::string& label, const char* file, int line) {
+  const ClipboardText clip = ReadClipboard();
+  CheckThat(clip.hasUnicode && clip.unicode == text, file, line, "CF_UNICODETEXT holds the box's text",
+            label + ": got " + Utf8(clip.unicode.substr(0, 40)));
+  CheckThat(clip.hasText && clip.text == Gbk(text), file, line, "CF_TEXT is its code page 936 form",
+            label + ": got " + Hex(clip.text) + " want " + Hex(Gbk(text)));
+}
+#define EXPECT_CLIPBOARD_HOLDS(text, label) ExpectClipboardHolds((text), (label), __FILE__, __LINE__)
+
+void CheckBox(HWND box, const std::wstring& want, const std::string& label, const char* file, int line) {
+  const std::wstring got = ReadText(box);
+  CheckThat(got == want, file, line, "the box holds what vantrelle-text prints",
+            label + ": got " + Utf8(got.substr(0, 30)) + " (" + std::to_string(got.size()) + " units), want " +
+                Utf8(want.substr(0, 30)) + " (" + std::to_string(want.size()) + " units)");
+}
+#define CHECK_BOX(box, want, label) CheckBox((box), (want), (label), __FILE__, __LINE__)
+
+// Every case of the shared table through every action of the window,
+// against what the companion prints for the same text.
+void EveryCharacterKept() {
+  const auto cases = vantrelle::test::ReadUnicodeCases(Utf8(FromUnixPath(EnvironmentValue(L"E2E_UNICODE_CASES"))));
+  REQUIRE(cases.size() >= 30);
+  Program p;
+  Launch(p, g_exe);
+  HWND edit = p.MainControl(vd::EditBox2), nick = p.MainControl(vd::EditBox3),
+       result = p.MainControl(vd::EditBox4);
+  std::size_t styleRow = 0;
+  for (const auto& c : cases) {
+    const std::wstring text = ToWide(vantrelle::test::ToUtf16(c.text));
+    SetText(edit, text);
+    CHECK_BOX(edit, text, c.name + " as typed");
+
+    Click(p.MainControl(vd::Button12));
+    CHECK_BOX(edit, CompanionResult({L"martian"}, c.text), c.name + " martian");
+    EXPECT_CLIPBOARD_HOLDS(ReadText(edit), c.name + " martian");
+
+    SetText(edit, text);
+    Click(p.MainControl(vd::Button13));
+    CHECK_BOX(edit, CompanionResult({L"traditional"}, c.text), c.name + " traditional");
+
+    PutOnClipboard(L"before");
+    PostClick(p.MainControl(vd::Button10));
+    EXPECT_BOX(p.Pid(), kCopied);
+    EXPECT_CLIPBOARD_HOLDS(ReadText(edit), c.name + " copy");
+
+    if (c.HasLineBreak()) continue;  // a nickname is one line
+    const vantrelle::NicknameStyle& style = vantrelle::NicknameStyleTable[styleRow++ % vantrelle::kNicknameStyleCount];
+    SetText(nick, text);
+    Click(p.MainControl(style.buttonId));
+    Click(p.MainControl(vd::Button14));
+    // The companion decorates line by line: the nickname goes as one line.
+    const std::wstring number = std::to_wstring(&style - vantrelle::NicknameStyleTable.data() + 1);
+    std::u32string line = c.text;
+    line += U'\n';
+    std::wstring decorated = CompanionResult({L"decorate", number}, line);
+    if (!decorated.empty() && decorated.back() == L'\n') decorated.pop_back();
+    CHECK_BOX(result, decorated, c.name + " decorate");
+    CHECK_BOX(nick, text, c.name + " nickname untouched");
+    PostClick(p.MainControl(vd::Button15));
+    EXPECT_BOX(p.Pid(), kCopied);
+    EXPECT_CLIPBOARD_HOLDS(ReadText(result), c.name + " copy result");
+  }
+
+  // Typed at the keyboard, one UTF-16 unit a key: an emoji is two.
+  const std::wstring typed = L"\U0001F600\u5C0F\u660E\u20AC\u00E9";  // 😀小明€é
+  SetText(nick, L"");
+  ClickAt(nick);
+  REQUIRE(WaitFor([&] { return FocusOf(p.process.dwThreadId) == nick; }, 2000));
+  TypeText(typed);
+  CHECK(WaitFor([&] { return ReadText(nick) == typed; }, 2000));
+  CHECK_BOX(nick, typed, "typed");
+
+  Click(p.MainControl(vd::Button11));
+  CHECK(ReadText(edit).empty());
+  CloseAndExpectExit(p, p.main);
+}
+
 struct Case {
   const char* name;
   void (*run)();
@@ -535,6 +641,7 @@ const Case kCases[] = {
     {"promo-closed-first", PromoClosedFirst},
     {"screenshot-main", ScreenshotMain},
     {"screenshot-promo", ScreenshotPromo},
+    {"unicode", EveryCharacterKept},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "unicode_text.h"
+
 namespace e2e {
 namespace {
 
@@ -69,11 +71,8 @@ void Pump(DWORD ms) {
 }
 
 std::wstring Wide(std::string_view gbk) {
-  if (gbk.empty()) return {};
-  const int n = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), out.data(), n);
-  return out;
+  const std::u16string utf16 = vantrelle::GbkToUtf16(gbk);
+  return {utf16.begin(), utf16.end()};
 }
 
 std::string Gbk(std::wstring_view wide) {
@@ -89,6 +88,14 @@ std::string Utf8(std::wstring_view wide) {
   const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring FromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
   return out;
 }
 
@@ -255,6 +262,19 @@ void PressKey(WORD vk, bool shift) {
   }
 }
 
+void TypeText(const std::wstring& text) {
+  for (wchar_t unit : text) {
+    INPUT keys[2]{};
+    for (int k = 0; k < 2; ++k) {
+      keys[k].type = INPUT_KEYBOARD;
+      keys[k].ki.wScan = unit;
+      keys[k].ki.dwFlags = KEYEVENTF_UNICODE | (k == 1 ? KEYEVENTF_KEYUP : 0);
+    }
+    REQUIRE(SendInput(2, keys, sizeof(INPUT)) == 2);
+  }
+  Pump(100);
+}
+
 void ClickAt(HWND control) {
   RECT r{};
   REQUIRE(GetWindowRect(control, &r));
@@ -391,6 +411,50 @@ std::string ReadWholeFile(const std::wstring& path) {
   while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
   CloseHandle(file);
   return content;
+}
+
+std::string RunCompanion(const std::vector<std::wstring>& args, const std::string& input) {
+  const std::wstring companion = FromUnixPath(EnvironmentValue(L"E2E_COMPANION"));
+  REQUIRE_MSG(companion.size() > 2, "the harness sets E2E_COMPANION");
+  wchar_t folder[MAX_PATH]{};
+  REQUIRE(GetTempPathW(MAX_PATH, folder) > 0);
+  // Fresh names each call: the console host that Wine starts beside a
+  // console program may hold the inherited handles a little longer.
+  static int calls = 0;
+  const std::wstring base = std::wstring(folder) + L"vantrelle-text-" + std::to_wstring(++calls);
+  const std::wstring inPath = base + L".in", outPath = base + L".out";
+  HANDLE in = CreateFileW(inPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  REQUIRE_MSG(in != INVALID_HANDLE_VALUE, Utf8(inPath) + ": error " + std::to_string(GetLastError()));
+  DWORD written = 0;
+  REQUIRE(input.empty() || WriteFile(in, input.data(), static_cast<DWORD>(input.size()), &written, nullptr));
+  CloseHandle(in);
+
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  in = CreateFileW(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
+  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  REQUIRE(in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE);
+  std::wstring command = L"\"" + companion + L"\"";
+  for (const std::wstring& arg : args) command += L" " + arg;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = out;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                      nullptr, &startup, &process);
+  CloseHandle(in);
+  CloseHandle(out);
+  REQUIRE_MSG(started, "vantrelle-text.exe did not start");
+  CHECK(WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  const std::string output = ReadWholeFile(outPath);
+  REQUIRE_MSG(code == 0, "vantrelle-text.exe exited " + std::to_string(code) + ": " + output.substr(0, 200));
+  return output;
 }
 
 }  // namespace e2e

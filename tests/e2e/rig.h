@@ -36,10 +36,11 @@ int FailureCount();
 
 // --- Text ---------------------------------------------------------------------
 
-std::wstring Wide(std::string_view gbk);    // GBK -> UTF-16, code page 936 named
-std::string Gbk(std::wstring_view wide);    // UTF-16 -> GBK
+std::wstring Wide(std::string_view gbk);    // GBK -> UTF-16, by the program's own codec
+std::string Gbk(std::wstring_view wide);    // UTF-16 -> GBK as the platform's code page 936 writes it
 std::string Hex(std::string_view bytes, std::size_t limit = 48);
-std::string Utf8(std::wstring_view wide);   // for messages on the console
+std::string Utf8(std::wstring_view wide);   // for messages on the console, and the companion
+std::wstring FromUtf8(std::string_view utf8);
 
 // Waits `ms` while answering what is sent to the driver's own windows (the
 // clipboard owner gets asked things while another process tries the clipboard).
@@ -101,6 +102,7 @@ bool IsChecked(HWND button);
 bool MakeForeground(HWND window);
 void ClickAt(HWND control);  // a left click in the middle of the control
 void PressKey(WORD vk, bool shift = false);
+void TypeText(const std::wstring& text);  // as the keyboard types it: one unit a key (KEYEVENTF_UNICODE)
 HWND FocusOf(DWORD threadId);  // the focused window of another thread
 
 // --- Message boxes --------------------------------------------------------------
@@ -144,5 +146,10 @@ std::wstring EnvironmentValue(const wchar_t* name);
 // A Unix path (as the harness passes it) as the Windows path Wine maps it to.
 std::wstring FromUnixPath(const std::wstring& unixPath);
 std::string ReadWholeFile(const std::wstring& path);  // "" when absent
+
+// Runs vantrelle-text.exe (E2E_COMPANION) with `args`, `input` on its
+// standard input; returns its standard output, failing the case unless it
+// exits 0.
+std::string RunCompanion(const std::vector<std::wstring>& args, const std::string& input);
 
 }  // namespace e2e

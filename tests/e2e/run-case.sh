@@ -4,7 +4,8 @@
 #   run-case.sh --prepare          builds the template prefix (a ctest fixture)
 #   run-case.sh <case> <zh|en>     one case under one display language
 # Environment (set by tests/e2e/CMakeLists.txt): E2E_DRIVER, E2E_PROGRAM,
-# E2E_WORK, E2E_SCREENSHOTS. Exit 77 tells ctest the case was skipped.
+# E2E_WORK, E2E_SCREENSHOTS, E2E_COMPANION, E2E_UNICODE_CASES and
+# E2E_CASE_SECONDS. Exit 77 tells ctest the case was skipped.
 set -uo pipefail
 : "${E2E_DRIVER:?}" "${E2E_PROGRAM:?}" "${E2E_WORK:?}"
 
@@ -71,7 +72,7 @@ export DISPLAY=":$(head -1 "$dir/display")"
 
 wineserver -p   # warm and persistent for the case; stopped by cleanup
 program_win="Z:${E2E_PROGRAM//\//\\}"
-timeout 100 "$loader" "$E2E_DRIVER" "$case_name" "$program_win" &
+timeout "${E2E_CASE_SECONDS:-100}" "$loader" "$E2E_DRIVER" "$case_name" "$program_win" &
 driver_pid=$!
 
 if [[ "$case_name" == screenshot-* ]]; then
