@@ -15,11 +15,18 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_options.cmake)
 set(CPACK_VANTRELLE_SOURCE_DATE_EPOCH "${VANTRELLE_SOURCE_DATE_EPOCH}")
 
 if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME vantrelle-${PROJECT_VERSION}-win64)
+  else()
+    set(CPACK_PACKAGE_FILE_NAME vantrelle-${PROJECT_VERSION}-win32)
+  endif()
+
   # Texts for Windows users: CR LF line ends; the guide in GBK (Notepad on any
   # Chinese Windows opens it right) and in UTF-8 with a byte order mark.
   set(texts ${PROJECT_BINARY_DIR}/release-texts)
   set(guide_source ${PROJECT_SOURCE_DIR}/docs/guide-zh.txt)
-  set(write_text ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/write_text.py --version ${PROJECT_VERSION})
+  set(write_text ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/write_text.py --version ${PROJECT_VERSION}
+    --package ${CPACK_PACKAGE_FILE_NAME})
   set(guide_gbk "${texts}/使用说明.txt")
   set(guide_utf8 "${texts}/使用说明-UTF-8.txt")
   add_custom_command(
@@ -50,11 +57,6 @@ if(WIN32)
   endif()
 
   set(CPACK_GENERATOR ZIP)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_PACKAGE_FILE_NAME vantrelle-${PROJECT_VERSION}-win64)
-  else()
-    set(CPACK_PACKAGE_FILE_NAME vantrelle-${PROJECT_VERSION}-win32)
-  endif()
   # cpack adds the files of one staging folder in the order the file system
   # lists them, which differs from one machine to the next; components are
   # added in the order of their names. So each file is a component of its
