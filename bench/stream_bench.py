@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Time and peak memory of vantrelle-text on inputs of 1 KB, 1 MB, 100 MB and
-1 GB, through /usr/bin/time. Inputs are cut from the benchmark corpus
+1 GB: wall time around the run (through /usr/bin/time, which adds about a
+millisecond), peak RSS as /usr/bin/time reports it. Inputs are cut from the benchmark corpus
 (scripts/make-bench-corpus.sh) and repeated to size; output goes to /dev/null.
 
 Prints a Markdown table: median wall time with its range over the runs,
@@ -15,6 +16,7 @@ import os
 import statistics
 import subprocess
 import sys
+import time
 
 SIZES = {"1K": 10**3, "1M": 10**6, "10M": 10**7, "100M": 10**8, "1G": 10**9}
 
@@ -52,13 +54,21 @@ def make_input(corpus, size, path, gbk):
 
 
 def run_once(binary, args, path):
+    """Wall seconds and peak RSS in KiB of one run. The RSS comes from
+    /usr/bin/time, a small program, since a child forked from Python would
+    count Python's own pages."""
     with open(path, "rb") as stdin:
-        result = subprocess.run(["/usr/bin/time", "-f", "%e %M", binary, *args], stdin=stdin,
+        start = time.perf_counter()
+        result = subprocess.run(["/usr/bin/time", "-f", "%M", binary, *args], stdin=stdin,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        seconds = time.perf_counter() - start
     if result.returncode != 0:
         sys.exit(f"{binary} {' '.join(args)} < {path} failed: {result.stderr.strip()}")
-    seconds, kib = result.stderr.strip().splitlines()[-1].split()
-    return float(seconds), int(kib)
+    return seconds, int(result.stderr.strip().splitlines()[-1])
+
+
+def Seconds(value):
+    return f"{value * 1000:.1f} ms" if value < 1 else f"{value:.2f} s"
 
 
 def main():
@@ -97,8 +107,8 @@ def main():
             times = [t for t, _ in results[binary]]
             rss = [m / 1024 for _, m in results[binary]]
             median = statistics.median(times)
-            speed = f"{actual / 1e6 / median:.0f}" if median > 0.005 else "-"
-            print(f"| {binary} | {label} ({actual:,} B) | {runs} | {median:.3f} s ({min(times):.3f}-{max(times):.3f}) "
+            speed = f"{actual / 1e6 / median:.0f}" if actual >= 10**5 else f"{actual / 1e6 / median:.2f}"
+            print(f"| {binary} | {label} ({actual:,} B) | {runs} | {Seconds(median)} ({Seconds(min(times))}-{Seconds(max(times))}) "
                   f"| {speed} | {statistics.median(rss):.1f} MiB ({min(rss):.1f}-{max(rss):.1f}) |", flush=True)
 
 

@@ -83,19 +83,22 @@ void TextStream::DecorateLines(std::string_view text, std::string& out) {
 
 bool TextStream::Feed(std::string_view piece, std::string& out) {
   if (error_) return false;
-  std::string_view text = piece;
-  if (!pending_.empty()) {
-    pending_.append(piece);
-    text = pending_;
-  }
+  // Held-back bytes go in front of the piece; pending_ keeps its capacity,
+  // so after the first piece no read allocates here.
+  const bool held = !pending_.empty();
+  if (held) pending_.append(piece);
+  const std::string_view text = held ? std::string_view(pending_) : piece;
   const std::size_t end = BoundaryBefore(text);
   const std::string_view ready = text.substr(0, end);
   if (!Check(ready)) return false;
   Convert(ready, out);
   consumed_ += end;
-  // The held-back tail is at most four bytes; it moves to the front.
-  std::string tail(text.substr(end));
-  pending_.swap(tail);
+  // The new tail is at most four bytes.
+  if (held) {
+    pending_.erase(0, end);
+  } else {
+    pending_.assign(text.substr(end));
+  }
   return true;
 }
 
