@@ -70,6 +70,18 @@ else
 fi
 check "a missing input file" 1 "$work/empty" "$work/empty" martian "$work/none.txt"
 
+# A character split between two writes to the pipe, as a slow producer
+# writes: converted exactly as if it had come whole.
+printf '\345\255\227\n' >"$work/zi.utf8"
+wine "$exe" martian <"$work/zi.utf8" >"$work/zi.martian" 2>/dev/null || true
+status=0
+{ printf '\345\255'; sleep 2; printf '\227\n'; } | wine "$exe" martian >"$work/out" 2>"$work/err" || status=$?
+if [ "$status" -eq 0 ] && [ -s "$work/out" ] && cmp -s "$work/zi.martian" "$work/out"; then
+  echo "ok   a character split between reads"
+else
+  echo "FAIL a character split between reads: status $status"; cat "$work/err"; failures=$((failures + 1))
+fi
+
 version=$(wine "$exe" --version </dev/null 2>/dev/null | tr -d '\r')
 case "$version" in
   "vantrelle-text (Vantrelle) "[0-9]*) echo "ok   --version: $version" ;;

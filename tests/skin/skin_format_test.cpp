@@ -108,7 +108,7 @@ TEST(SkinCatalogue, EverySkinParsesAndStartsWithTheMagic) {
     EXPECT_EQ(std::memcmp(b.data(), ".SHE\x00\x03", 6), 0);
     Theme theme;
     ASSERT_EQ(ParseSkin(b.data(), b.size(), theme), ParseError::kNone);
-    EXPECT_EQ(std::string(theme.name).substr(0, 2), (n < 10 ? "0" : "") + std::to_string(n));
+    EXPECT_EQ(std::string(theme.name).substr(0, 2), std::string(n < 10 ? "0" : "") + std::to_string(n));
   }
 }
 
