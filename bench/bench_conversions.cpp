@@ -19,13 +19,15 @@
 #include <vector>
 
 #include "text_services.h"
+#include "unicode_text.h"
 
 namespace {
 
 struct Corpus {
   std::string name;
-  std::string gbk;   // what the conversions and memcpy read
-  std::string utf8;  // the same text, for OpenCC
+  std::string gbk;      // what the conversions and memcpy read
+  std::string utf8;     // the same text, for the UTF-8 path and OpenCC
+  std::u16string utf16; // the same text, as the window and the web page hold it
 };
 
 std::string ReadFile(const std::string& path) {
@@ -94,6 +96,67 @@ void Memcpy(benchmark::State& state, const std::string* text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
 }
 
+// The Unicode paths: UTF-8 as the companion converts it (into a buffer that
+// is reused, as a streaming reader reuses its own), UTF-16 as the window and
+// the web page do.
+void Utf8(benchmark::State& state, const std::string* utf8, vantrelle::Conversion conversion) {
+  std::string out;
+  out.reserve(utf8->size() * 3 / 2 + 1);
+  for (auto _ : state) {
+    out.clear();
+    vantrelle::AppendConvertedUtf8(conversion, *utf8, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["input_bytes"] = static_cast<double>(utf8->size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8->size()));
+}
+
+void Utf16(benchmark::State& state, const std::u16string* utf16, vantrelle::Conversion conversion) {
+  std::u16string out(utf16->size(), u'\0');
+  for (auto _ : state) {
+    vantrelle::ConvertUtf16Into(conversion, *utf16, out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["input_bytes"] = static_cast<double>(utf16->size() * 2);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf16->size() * 2));
+}
+
+// The way UTF-8 went before the code-point tables, kept here as the baseline
+// the figures are compared with: each run of GBK characters encoded, served
+// by the GBK service and decoded again.
+std::string RoundTripThroughGbk(std::string_view utf8, std::string (*service)(std::string_view)) {
+  const std::u16string text = [&] {
+    std::u16string units;
+    for (std::size_t i = 0; i < utf8.size();) {
+      const auto lead = static_cast<unsigned char>(utf8[i]);
+      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+      for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+      units += code < 0x10000 ? static_cast<char16_t>(code) : u'\xFFFD';  // the corpora hold no such character
+      i += length;
+    }
+    return units;
+  }();
+  std::string gbk;
+  for (char16_t c : text) {
+    const std::uint16_t code = vantrelle::EncodeGbkChar(c);
+    if (c < 0x80) gbk += static_cast<char>(c);
+    else gbk += {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  }
+  return vantrelle::GbkToUtf8(service(gbk));
+}
+
+void RoundTrip(benchmark::State& state, const std::string* utf8, CopyFunction service) {
+  for (auto _ : state) {
+    std::string out = RoundTripThroughGbk(*utf8, service);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["input_bytes"] = static_cast<double>(utf8->size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8->size()));
+}
+
 // Measured on OpenCC's own input, the UTF-8 text (longer than the GBK bytes).
 void OpenccS2t(benchmark::State& state, const std::string* utf8) {
   opencc_t converter = opencc_open("s2t.json");
@@ -124,6 +187,14 @@ void PrintSummary(const std::vector<Corpus>& corpora) {
     std::printf("  ToTraditionalInto   %9.1f MB/s   ToTraditional (allocating)   %9.1f MB/s\n", traditional.MBps(),
                 traditionalCopy.MBps());
     std::printf("  memcpy              %9.1f MB/s\n", copy.MBps());
+    const Measure martian8 = get("Utf8_Martian"), traditional8 = get("Utf8_Traditional");
+    const Measure martian16 = get("Utf16_Martian"), traditional16 = get("Utf16_Traditional");
+    const Measure roundTrip = get("Utf8_RoundTrip_Traditional");
+    std::printf("  UTF-8  Martian      %9.1f MB/s   Traditional %9.1f MB/s   (of UTF-8 input)\n", martian8.MBps(),
+                traditional8.MBps());
+    std::printf("  UTF-8 round trip through GBK, Traditional %9.1f MB/s\n", roundTrip.MBps());
+    std::printf("  UTF-16 Martian      %9.1f MB/s   Traditional %9.1f MB/s   (of UTF-16 input)\n",
+                martian16.MBps(), traditional16.MBps());
     std::printf("  OpenCC s2t          %9.1f MB/s of UTF-8 input\n", opencc.MBps());
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("  conversion / memcpy:  Martian %.3f, Traditional %.3f\n", ratio(martian.MBps(), copy.MBps()),
@@ -132,6 +203,8 @@ void PrintSummary(const std::vector<Corpus>& corpora) {
     std::printf("  OpenCC time / conversion time, same text:  Martian %.0fx, Traditional %.0fx\n",
                 ratio(opencc.seconds, martian.seconds), ratio(opencc.seconds, traditional.seconds));
     std::printf("  Martian time / Traditional time: %.3f\n", ratio(martian.seconds, traditional.seconds));
+    std::printf("  UTF-8 Traditional: round trip time / code-point table time %.1fx\n",
+                ratio(roundTrip.seconds, traditional8.seconds));
   }
 }
 
@@ -147,7 +220,9 @@ int main(int argc, char** argv) {
   corpora.reserve(2);
   for (const char* name : {"Mixed", "Pure"}) {
     const std::string file = name == std::string("Mixed") ? "mixed" : "pure";
-    corpora.push_back({name, ReadFile(dir + "/" + file + ".gbk"), ReadFile(dir + "/" + file + ".utf8")});
+    corpora.push_back({name, ReadFile(dir + "/" + file + ".gbk"), ReadFile(dir + "/" + file + ".utf8"), {}});
+    const std::u16string utf16 = vantrelle::GbkToUtf16(corpora.back().gbk);
+    corpora.back().utf16 = utf16;
   }
 
   for (const Corpus& c : corpora) {
@@ -163,6 +238,18 @@ int main(int argc, char** argv) {
                                  static_cast<CopyFunction>(vantrelle::ToTraditional))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((c.name + "/memcpy").c_str(), Memcpy, gbk)->Unit(benchmark::kMillisecond);
+    using vantrelle::Conversion;
+    benchmark::RegisterBenchmark((c.name + "/Utf8_Martian").c_str(), Utf8, &c.utf8, Conversion::Martian)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.name + "/Utf8_Traditional").c_str(), Utf8, &c.utf8, Conversion::Traditional)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.name + "/Utf8_RoundTrip_Traditional").c_str(), RoundTrip, &c.utf8,
+                                 static_cast<CopyFunction>(vantrelle::ToTraditional))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.name + "/Utf16_Martian").c_str(), Utf16, &c.utf16, Conversion::Martian)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.name + "/Utf16_Traditional").c_str(), Utf16, &c.utf16, Conversion::Traditional)
+        ->Unit(benchmark::kMillisecond);
     // Seconds per pass: one pass is enough to measure.
     benchmark::RegisterBenchmark((c.name + "/OpenCC_s2t").c_str(), OpenccS2t, &c.utf8)
         ->Unit(benchmark::kMillisecond)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "generated/gbk_codec_table.h"
@@ -72,7 +73,42 @@ const char16_t* MapOf(Conversion conversion) {
   return conversion == Conversion::Martian ? tables.martian.data() : tables.traditional.data();
 }
 
+// Bytes read from memory as a number whose low byte is the first.
+constexpr std::uint32_t FromLittleEndian32(std::uint32_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) return bytes;
+  return (bytes >> 24) | (bytes >> 8 & 0xFF00u) | (bytes << 8 & 0xFF0000u) | bytes << 24;
+}
+constexpr std::uint64_t FromLittleEndian64(std::uint64_t bytes) {
+  if constexpr (std::endian::native == std::endian::little) return bytes;
+  return static_cast<std::uint64_t>(FromLittleEndian32(static_cast<std::uint32_t>(bytes))) << 32 |
+         FromLittleEndian32(static_cast<std::uint32_t>(bytes >> 32));
+}
+
 constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+std::size_t PutUtf8(char32_t code, unsigned char* out);
+
+// For the UTF-8 path: the converted character of each code point of the BMP,
+// already in UTF-8, its bytes in the low three bytes and its length in the
+// top one, so a character is written with one four-byte store.
+using Utf8Table = std::array<std::uint32_t, kBmpSize>;
+
+void BuildUtf8(const char16_t* map, Utf8Table& table) {
+  for (std::size_t code = 0; code < kBmpSize; ++code) {
+    unsigned char bytes[4] = {};
+    const std::size_t length = PutUtf8(map[code], bytes);
+    table[code] = static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16) |
+                  static_cast<std::uint32_t>(length) << 24;
+  }
+}
+
+const std::uint32_t* Utf8TableOf(Conversion conversion) {
+  static Utf8Table martian, traditional;
+  static const bool built = (BuildUtf8(MapOf(Conversion::Martian), martian),
+                             BuildUtf8(MapOf(Conversion::Traditional), traditional), true);
+  (void)built;
+  return conversion == Conversion::Martian ? martian.data() : traditional.data();
+}
 
 // The range of the second byte of a sequence allowed after `lead`, which
 // rules out overlong forms, surrogates and code points above U+10FFFF in one
@@ -138,12 +174,59 @@ char32_t DecodeWalkedChar(std::string_view gbk, std::size_t position, std::size_
   return code != 0 ? code : U'\uFFFD';
 }
 
+constexpr std::size_t kUtf8Slack = 8;  // an eight-byte store of ASCII may reach past the output
+
+// Writes one character's converted UTF-8 (the table entry's low three bytes)
+// with a four-byte store and returns its length.
+std::size_t PutEntry(std::uint32_t entry, unsigned char* out) {
+  std::memcpy(out, &entry, 4);  // the entry is read as little-endian bytes
+  return entry >> 24;
+}
+
+std::uint32_t CodeOfThreeBytes(std::uint32_t bytes) {  // bytes as FromLittleEndian32 gives them
+  return (bytes & 0x0Fu) << 12 | (bytes & 0x3F00u) >> 2 | (bytes & 0x3F0000u) >> 16;
+}
+
+// One character at `in` (or a run of up to eight ASCII bytes): converts it
+// to `out` and returns the bytes read and written. Any well-formed two- or
+// three-byte sequence is looked up; everything else (ASCII, a four-byte
+// sequence, a stray byte) is copied, so ill-formed input comes out as it went
+// in and nothing is read past `size`.
+struct Step {
+  std::size_t read, written;
+};
+Step ConvertOneUtf8(const std::uint32_t* table, const unsigned char* in, std::size_t size, unsigned char* out) {
+  if (size >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in, 8);
+    const std::uint64_t high = FromLittleEndian64(word) & 0x8080808080808080u;
+    if (high == 0 || (high & 0x80u) == 0) {
+      std::memcpy(out, &word, 8);
+      const std::size_t ascii = high == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high)) / 8;
+      return {ascii, ascii};
+    }
+  }
+  const unsigned char lead = in[0];
+  if (lead >= 0xE0 && lead <= 0xEF && size >= 3 && IsContinuation(in[1]) && IsContinuation(in[2]) &&
+      (lead != 0xE0 || in[1] >= 0xA0)) {
+    return {3, PutEntry(table[(lead & 0x0Fu) << 12 | (in[1] & 0x3Fu) << 6 | (in[2] & 0x3Fu)], out)};
+  }
+  if (lead >= 0xC2 && lead <= 0xDF && size >= 2 && IsContinuation(in[1]))
+    return {2, PutEntry(table[(lead & 0x1Fu) << 6 | (in[1] & 0x3Fu)], out)};
+  out[0] = lead;
+  return {1, 1};
+}
+
 // Converts `size` bytes at `in` into `out`, which holds at least
-// size * 3 / 2 bytes; returns the bytes written. Runs of ASCII are copied
-// eight bytes at a time; a two- or three-byte sequence is decoded, looked up
-// and encoded again; everything else is copied byte for byte, so ill-formed
-// input comes out as it went in and no byte is ever read past the end.
-std::size_t ConvertUtf8Bytes(const char16_t* map, const unsigned char* in, std::size_t size, unsigned char* out) {
+// size * 3 / 2 + kUtf8Slack bytes; returns the bytes written. Runs of ASCII
+// go eight bytes at a time, and runs of three-byte sequences (the CJK of
+// Chinese text) through a tight loop of one load, one look-up and one store
+// each, whose steps do not wait on each other's bytes. (Walking in blocks
+// with bit masks, as the GBK walk does, measured slower here: a character
+// whose conversion changes its length, such as 中 to ф, is common enough to
+// send many blocks the slow way.)
+std::size_t ConvertUtf8Bytes(const std::uint32_t* table, const unsigned char* in, std::size_t size,
+                             unsigned char* out) {
   std::size_t i = 0, o = 0;
   while (i < size) {
     while (i + 8 <= size) {
@@ -154,35 +237,20 @@ std::size_t ConvertUtf8Bytes(const char16_t* map, const unsigned char* in, std::
       i += 8;
       o += 8;
     }
+    // A lead 1110xxxx, two continuation bytes, and no overlong form (E0
+    // followed by 80-9F); four bytes are read, so the last sequence goes singly.
+    while (i + 4 <= size) {
+      std::uint32_t bytes;
+      std::memcpy(&bytes, in + i, 4);
+      bytes = FromLittleEndian32(bytes);
+      if ((bytes & 0xC0C0F0u) != 0x8080E0u || (bytes & 0x200Fu) == 0) break;
+      o += PutEntry(table[CodeOfThreeBytes(bytes)], out + o);
+      i += 3;
+    }
     if (i >= size) break;
-    const unsigned char lead = in[i];
-    if (lead < 0x80) {
-      out[o++] = lead;
-      ++i;
-      continue;
-    }
-    char32_t code = 0;
-    std::size_t length = 0;
-    if (lead >= 0xE0 && lead <= 0xEF && i + 2 < size && IsContinuation(in[i + 1]) && IsContinuation(in[i + 2])) {
-      code = (lead & 0x0Fu) << 12 | (in[i + 1] & 0x3Fu) << 6 | (in[i + 2] & 0x3Fu);
-      length = code >= 0x800 ? 3 : 0;  // an overlong form is no character
-    } else if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && IsContinuation(in[i + 1])) {
-      code = (lead & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu);
-      length = 2;
-    }
-    if (length == 0) {
-      out[o++] = lead;  // a four-byte sequence (no GBK character) or a stray byte
-      ++i;
-      continue;
-    }
-    const char32_t converted = map[code];  // surrogates map to themselves
-    if (converted == code) {
-      std::memcpy(out + o, in + i, length);
-      o += length;
-    } else {
-      o += PutUtf8(converted, out + o);
-    }
-    i += length;
+    const Step step = ConvertOneUtf8(table, in + i, size - i, out + o);
+    i += step.read;
+    o += step.written;
   }
   return o;
 }
@@ -275,9 +343,9 @@ std::u16string ConvertUtf16(Conversion conversion, std::u16string_view text) {
 
 void AppendConvertedUtf8(Conversion conversion, std::string_view text, std::string& out) {
   const std::size_t start = out.size();
-  out.resize(start + text.size() * kUtf8GrowthNumerator / kUtf8GrowthDenominator + 1);
+  out.resize(start + text.size() * kUtf8GrowthNumerator / kUtf8GrowthDenominator + kUtf8Slack);
   const std::size_t written =
-      ConvertUtf8Bytes(MapOf(conversion), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+      ConvertUtf8Bytes(Utf8TableOf(conversion), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                        reinterpret_cast<unsigned char*>(out.data() + start));
   out.resize(start + written);
 }
