@@ -224,7 +224,11 @@ void Run(const Invocation& invocation) {
   output->Commit();
 }
 
-int Main(const std::vector<Argument>& args) {
+int Main(std::vector<Argument> args) {
+  // Names reach messages, which stay on one line whatever a file is called.
+  for (Argument& arg : args)
+    for (char& c : arg.name)
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
 #ifdef _WIN32
   // Bytes in and out exactly: no CR LF translation, no stop at Ctrl+Z.
   _setmode(_fileno(stdin), _O_BINARY);

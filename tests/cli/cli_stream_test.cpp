@@ -322,6 +322,7 @@ TEST(CliFiles, UnreadableFilesAreNamedWithTheReason) {
   const Case kCases[] = {
       {{"martian", missing}, missing + ": No such file or directory", ""},
       {{"martian", a, missing, a}, missing + ": No such file or directory", "abc"},
+      {{"martian", missing + "\nline"}, missing + "?line: No such file or directory", ""},  // still one line
       {{"traditional", dir}, dir + ": Is a directory", ""},
       {{"decorate", "1", "-o", dir, a}, dir + ": ", ""},  // cannot replace a directory
       {{"martian", "-o", missing + "/sub/out", a}, missing + "/sub/out: No such file or directory", ""},
