@@ -9,6 +9,7 @@
 # Usage: scripts/package.sh [--output DIR] [--build-root DIR] [TREE...]
 #   TREE: win32, win64 or native (default: win32 native); trees are built in
 #   <build-root>/<tree> (default build/).
+# VANTRELLE_WEB_DIR=<folder of a built offline page> ships it in the zip as web/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 output=$root/dist
@@ -47,7 +48,9 @@ for tree in "${trees[@]}"; do
     win32) toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"); targets=(vantrelle vantrelle-text release-texts) ;;
     win64) toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake"); targets=(vantrelle vantrelle-text release-texts) ;;
   esac
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}" >/dev/null
+  web=()
+  [ "$tree" = native ] || web=(-DVANTRELLE_WEB_DIR="${VANTRELLE_WEB_DIR:-}")
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}" "${web[@]}" >/dev/null
   cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
   rm -rf "$dir/packages"
   (cd "$dir" && "${packer[@]}" cpack >/dev/null)
