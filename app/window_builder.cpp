@@ -6,6 +6,10 @@
 // subclass sends them on to the top-level procedure, which finds the control
 // by its handle and checks its full 32-bit id. The low word alone is not
 // enough: 0x16010002 has the low word of IDCANCEL.
+//
+// Places, sizes and font heights in the definitions are 96-DPI figures. A
+// window is built at its own DPI (dpi.h) and laid out again, fonts and all,
+// when it moves to a monitor of another scale (WM_DPICHANGED).
 #include "window_builder.h"
 
 #include <commctrl.h>
@@ -13,9 +17,11 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actions.h"
+#include "dpi.h"
 #include "platform.h"
 
 namespace vantrelle {
@@ -38,6 +44,7 @@ struct WindowState {
   HWND handle = nullptr;
   std::vector<BuiltControl> controls;
   std::vector<HFONT> fonts;  // created for this window, deleted with it
+  int dpi = kDefaultDpi;     // the DPI the controls are laid out for
   HWND lastFocus = nullptr;  // given back when the window is activated again
   bool built = false;        // every control exists and the created event ran
 };
@@ -90,25 +97,48 @@ HFONT CreateChineseFont(LOGFONTW description) {
   return CreateFontIndirectW(&description);
 }
 
-// DEFAULT_GUI_FONT, or its Chinese-capable twin; made once, kept for the run.
-HFONT DefaultGuiFont() {
-  static HFONT font = [] {
-    auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    if (HasChineseGlyphs(stock)) return stock;
-    LOGFONTW description{};
-    GetObjectW(stock, sizeof description, &description);
-    description.lfCharSet = GB2312_CHARSET;
-    HFONT twin = CreateFontIndirectW(&description);
-    return twin != nullptr ? twin : stock;
-  }();
+// DEFAULT_GUI_FONT at `dpi`, or its Chinese-capable twin; made once per DPI,
+// kept for the run. The stock font itself where it has that height (always
+// at 96 DPI on a 96-DPI system); elsewhere its 96-DPI description with the
+// height scaled, rounded toward zero.
+HFONT DefaultGuiFont(int dpi) {
+  static std::vector<std::pair<int, HFONT>> made;
+  for (const auto& [madeDpi, font] : made) {
+    if (madeDpi == dpi) return font;
+  }
+  auto stock = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  LOGFONTW description = DefaultGuiFontAt96();
+  // Chinese captions need 12 pixels at 96 DPI (Chinese Windows' own 9-point
+  // UI size): at the 11 of a Western system's dialog font, Chinese characters
+  // lose strokes (需要 reads as 汽安).
+  if (description.lfHeight < 0 && description.lfHeight > kSmallestChineseFontHeight)
+    description.lfHeight = kSmallestChineseFontHeight;
+  description.lfHeight = ScaleFontSizeForDpi(description.lfHeight, dpi);
+  description.lfWidth = ScaleFontSizeForDpi(description.lfWidth, dpi);
+  LOGFONTW stockDescription{};
+  GetObjectW(stock, sizeof stockDescription, &stockDescription);
+  HFONT font = nullptr;
+  if (stockDescription.lfHeight == description.lfHeight) {
+    if (HasChineseGlyphs(stock)) {
+      font = stock;
+    } else {
+      stockDescription.lfCharSet = GB2312_CHARSET;
+      font = CreateFontIndirectW(&stockDescription);
+    }
+  } else {
+    font = CreateChineseFont(description);
+  }
+  if (font == nullptr) font = stock;
+  made.emplace_back(dpi, font);
   return font;
 }
 
-// A label's own font: the logical font of the definition with the character
-// set, precisions, quality and pitch every label font takes.
-HFONT CreateDefinedFont(const FontDefinition& definition) {
+// A label's own font at `dpi`: the logical font of the definition, its height
+// scaled (rounded toward zero), with the character set, precisions, quality and pitch every label
+// font takes.
+HFONT CreateDefinedFont(const FontDefinition& definition, int dpi) {
   LOGFONTW description{};
-  description.lfHeight = definition.height;
+  description.lfHeight = ScaleFontSizeForDpi(definition.height, dpi);
   description.lfWeight = definition.weight;
   description.lfCharSet = DEFAULT_CHARSET;
   description.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -182,14 +212,33 @@ constexpr DWORD kMultilineEditStyle = ES_LEFT | ES_MULTILINE | ES_WANTRETURN | E
 
 // A single-line edit box must be at least as high as "吴" in its font plus
 // the two edges.
-int EditBoxHeight(int defined, HFONT font) {
+int EditBoxHeight(int defined, HFONT font, int dpi) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   SIZE text{};
   GetTextExtentPoint32W(dc, L"\u5434", 1, &text);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  return std::max<int>(defined, text.cy + 2 * GetSystemMetrics(SM_CYEDGE));
+  return std::max<int>(defined, text.cy + 2 * SystemMetricForDpi(SM_CYEDGE, dpi));
+}
+
+// A control's place and size at the window's DPI.
+RECT ControlRect(const ControlDefinition& control, HFONT font, int dpi) {
+  const Place& place = control.place;
+  const int left = ScaleForDpi(place.left, dpi), top = ScaleForDpi(place.top, dpi);
+  int height = ScaleForDpi(place.height, dpi);
+  if (control.kind == ControlKind::EditBox && !control.multiline) height = EditBoxHeight(height, font, dpi);
+  return {left, top, left + ScaleForDpi(place.width, dpi), top + height};
+}
+
+// The font a control shows at `dpi`; a label's own font is made here and
+// belongs to the caller.
+HFONT ControlFont(const ControlDefinition& control, int dpi) {
+  return control.font.IsDefaultGuiFont() ? DefaultGuiFont(dpi) : CreateDefinedFont(control.font, dpi);
+}
+
+SIZE OuterSize(const WindowDefinition& window, int dpi) {
+  return {ScaleForDpi(window.place.width, dpi), ScaleForDpi(window.place.height, dpi)};
 }
 
 HWND BuildControl(WindowState& state, const ControlDefinition& control, HWND parent) {
@@ -199,19 +248,15 @@ HWND BuildControl(WindowState& state, const ControlDefinition& control, HWND par
   if (control.tabStop) style |= WS_TABSTOP;
   if (control.startsGroup) style |= WS_GROUP;
 
-  HFONT font = DefaultGuiFont();
-  if (!control.font.IsDefaultGuiFont()) {
-    font = CreateDefinedFont(control.font);
-    if (font == nullptr) return nullptr;
-    state.fonts.push_back(font);
-  }
-  int height = control.place.height;
-  if (control.kind == ControlKind::EditBox && !control.multiline) height = EditBoxHeight(height, font);
+  HFONT font = ControlFont(control, state.dpi);
+  if (font == nullptr) return nullptr;
+  if (!control.font.IsDefaultGuiFont()) state.fonts.push_back(font);
+  const RECT rect = ControlRect(control, font, state.dpi);
 
   const std::wstring caption = GbkToWide(control.caption);
   // The full 32-bit id goes in as the child's HMENU and survives GWLP_ID.
-  HWND handle = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, control.place.left,
-                                control.place.top, control.place.width, height, parent,
+  HWND handle = CreateWindowExW(kind.exStyle, kind.className, caption.c_str(), style, rect.left, rect.top,
+                                rect.right - rect.left, rect.bottom - rect.top, parent,
                                 reinterpret_cast<HMENU>(static_cast<UINT_PTR>(control.id)),
                                 GetModuleHandleW(nullptr), nullptr);
   if (handle == nullptr) return nullptr;
@@ -237,20 +282,61 @@ HWND BuildControl(WindowState& state, const ControlDefinition& control, HWND par
 
 void RegisterWindowClass();
 
+// Centred on the full screen of the primary monitor, not the work area.
+POINT CentredPlace(SIZE outer) {
+  return {(GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2, (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2};
+}
+
+// Lays the built window out again at `dpi`: outer size, every control's place
+// and size, and fonts. Label fonts of the former DPI go once no control shows
+// them any more. The window's top-left corner goes to `topLeft`.
+void ApplyDpi(WindowState& state, int dpi, POINT topLeft) {
+  state.dpi = dpi;
+  std::vector<HFONT> former;
+  former.swap(state.fonts);
+  for (BuiltControl& control : state.controls) {
+    HFONT font = ControlFont(*control.definition, dpi);
+    if (!control.definition->font.IsDefaultGuiFont()) {
+      if (font == nullptr) {  // keeps the font it shows rather than none
+        font = control.font;
+        former.erase(std::remove(former.begin(), former.end(), font), former.end());
+      }
+      state.fonts.push_back(font);
+    }
+    if (font == nullptr) font = control.font;
+    control.font = font;
+    const RECT rect = ControlRect(*control.definition, font, dpi);
+    SendMessageW(control.handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowPos(control.handle, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(control.handle, nullptr, TRUE);
+  }
+  for (HFONT font : former) DeleteObject(font);
+  const SIZE outer = OuterSize(*state.definition, dpi);
+  SetWindowPos(state.handle, nullptr, topLeft.x, topLeft.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HWND BuildWindow(const WindowDefinition& window) {
   RegisterWindowClass();
-  const Place& place = window.place;
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
   if (window.minimiseBox) style |= WS_MINIMIZEBOX;
-  // Centred on the full screen, not the work area.
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - place.width) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - place.height) / 2;
+  // Sized for the system DPI first; the monitor it lands on has the last word.
+  int dpi = SystemDpi();
+  SIZE outer = OuterSize(window, dpi);
+  POINT place = CentredPlace(outer);
   const std::wstring title = GbkToWide(window.title);
-  HWND handle = CreateWindowExW(0, kWindowClass, title.c_str(), style, left, top, place.width, place.height,
+  HWND handle = CreateWindowExW(0, kWindowClass, title.c_str(), style, place.x, place.y, outer.cx, outer.cy,
                                 nullptr, nullptr, GetModuleHandleW(nullptr),
                                 const_cast<WindowDefinition*>(&window));
   if (handle == nullptr) return nullptr;
   WindowState& state = *StateOf(handle);
+  if (const int actual = DpiOfWindow(handle); actual != dpi) {
+    dpi = actual;
+    outer = OuterSize(window, dpi);
+    place = CentredPlace(outer);
+    SetWindowPos(handle, nullptr, place.x, place.y, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  state.dpi = dpi;
 
   for (const ControlDefinition& control : window.controls) {
     HWND parent = control.parentId == window.id ? handle : FindBuiltById(state, control.parentId);
@@ -260,10 +346,11 @@ HWND BuildWindow(const WindowDefinition& window) {
     }
   }
 
-  RECT outer{};
-  GetWindowRect(handle, &outer);
-  if (outer.right - outer.left != place.width || outer.bottom - outer.top != place.height) {
-    SetWindowPos(handle, nullptr, 0, 0, place.width, place.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT built{};
+  GetWindowRect(handle, &built);
+  outer = OuterSize(window, state.dpi);
+  if (built.right - built.left != outer.cx || built.bottom - built.top != outer.cy) {
+    SetWindowPos(handle, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   state.lastFocus = GetNextDlgTabItem(handle, nullptr, FALSE);
@@ -342,6 +429,18 @@ LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       SetTextColor(dc, ToColorRef(control->definition->textColour));
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_GETDPISCALEDSIZE: {
+      // The outer size at the coming DPI is the definition's, not the
+      // system's linear guess.
+      *reinterpret_cast<SIZE*>(lParam) = OuterSize(*state->definition, static_cast<int>(wParam));
+      return TRUE;
+    }
+    case WM_DPICHANGED: {
+      // The system suggests where the window goes; its size is ours.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      ApplyDpi(*state, HIWORD(wParam), POINT{suggested->left, suggested->top});
+      return 0;
     }
     case WM_ACTIVATE:
       // Keep the focused control across deactivation, as a dialog does.

@@ -14,6 +14,7 @@ packages=(
   fonts-wqy-zenhei fonts-wine
   locales attr file python3
   dpkg-dev fakeroot man-db unzip
+  emscripten node-acorn nodejs chromium
 )
 
 need_install=0

@@ -10,6 +10,7 @@
 # first run, so the user's own Wine setup is never touched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/wine-fonts.sh"
 
 "$root/scripts/install-deps.sh"
 # The win32 tree as scripts/build.sh makes it, but only the program: a test
@@ -50,8 +51,10 @@ prepare_prefix() {
     mkdir -p "$WINEPREFIX"
     "${wine[@]}" wineboot -i >/dev/null 2>&1 || true
   fi
-  # Wine draws the frames itself (no window manager is needed).
+  # Wine draws the frames itself (no window manager is needed), and small
+  # Chinese captions get a face that stays legible (scripts/wine-fonts.sh).
   "${wine[@]}" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  prepare_wine_fonts "${wine[@]}" || echo "run.sh: could not set up the fonts; small captions may be hard to read" >&2
   mkdir -p "$rundir"
   cp "$exe" "$rundir/vantrelle.exe"
 }

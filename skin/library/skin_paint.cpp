@@ -1,5 +1,10 @@
 // Painters of the skin: every control kind is drawn whole into an off-screen
 // buffer and copied to the screen in one blit, so state changes never flicker.
+//
+// The skin's metrics (radii, border widths, the radio circle) and the margins
+// below are 96-DPI figures; each is drawn at the control's own DPI, scaled
+// and rounded as MulDiv rounds, so a window at 150 % gets borders, circles and
+// margins half as large again and at 100 % exactly these.
 #include "skin_paint.h"
 
 #include <cmath>
@@ -17,6 +22,59 @@ COLORREF Mix(COLORREF a, COLORREF b, int num, int den) {
   };
   return ch(0) | ch(8) | ch(16);
 }
+
+// The control's DPI: per window where the system tells (Windows 10 1607 on),
+// else the DPI of the device context, the system's.
+int DpiOf(HWND hwnd, HDC dc) {
+  // Looked up once, on the one thread that paints. Plain statics: a guarded
+  // one would pull the C++ runtime's locks into the library.
+  using DpiForWindow = UINT(WINAPI*)(HWND);
+  static bool looked = false;
+  static DpiForWindow dpiForWindow = nullptr;
+  if (!looked) {
+    looked = true;
+    if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
+      dpiForWindow = reinterpret_cast<DpiForWindow>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    }
+  }
+  if (dpiForWindow != nullptr) {
+    if (const UINT dpi = dpiForWindow(hwnd); dpi != 0) return static_cast<int>(dpi);
+  }
+  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : 96;
+}
+
+// A 96-DPI length at `dpi`.
+struct Scale {
+  int dpi;
+  int operator()(int length) const { return dpi == 96 ? length : MulDiv(length, dpi, 96); }
+};
+
+// A pen of `width` pixels drawn inside the shape's bounds; the DC pen, as
+// always at one pixel.
+class Pen {
+ public:
+  Pen(HDC dc, int width, COLORREF colour) : dc_(dc) {
+    if (width > 1) pen_ = CreatePen(PS_INSIDEFRAME, width, colour);
+    if (pen_ != nullptr) {
+      old_ = SelectObject(dc, pen_);
+    } else {
+      old_ = SelectObject(dc, GetStockObject(DC_PEN));
+      SetDCPenColor(dc, colour);
+    }
+  }
+  ~Pen() {
+    SelectObject(dc_, old_);
+    if (pen_ != nullptr) DeleteObject(pen_);
+  }
+  Pen(const Pen&) = delete;
+  Pen& operator=(const Pen&) = delete;
+
+ private:
+  HDC dc_;
+  HPEN pen_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
 
 void Fill(HDC dc, const RECT& r, COLORREF c) {
   SetDCBrushColor(dc, c);
@@ -204,22 +262,23 @@ void PaintPushButton(HWND hwnd, HDC target, const WindowState& state, const Pale
   else if (state.hot) top = p[kButtonHotTop], bottom = p[kButtonHotBottom];
   if (!gradient) top = bottom = Mix(top, bottom, 1, 2);
 
+  const Scale px{DpiOf(hwnd, target)};
   RECT r = b.rect();
   Fill(dc, r, p[kWindowBack]);
-  const int width = focused ? p.metrics.borderWidth + 1 : p.metrics.borderWidth;
-  RoundFace(dc, {r.left, r.top, r.right - 1, r.bottom - 1}, p.metrics.cornerRadius, top, bottom,
+  const int width = px(focused ? p.metrics.borderWidth + 1 : p.metrics.borderWidth);
+  RoundFace(dc, {r.left, r.top, r.right - 1, r.bottom - 1}, px(p.metrics.cornerRadius), top, bottom,
             focused ? p[kFocus] : p[kButtonBorder], width);
 
   wchar_t text[256];
   const int n = WindowTextW(hwnd, text, 256);
   RECT box = r;
-  InflateRect(&box, -(width + 3), -(width + 1));
-  if (pressed) OffsetRect(&box, 1, 1);
+  InflateRect(&box, -(width + px(3)), -(width + px(1)));
+  if (pressed) OffsetRect(&box, px(1), px(1));
   SetTextColor(dc, enabled ? p[kButtonText] : p[kButtonDisabledText]);
   const RECT used = DrawCentredText(dc, text, n, box, DT_CENTER);
   if (focused) {
     RECT ring = r;
-    InflateRect(&ring, -(width + 2), -(width + 2));
+    InflateRect(&ring, -(width + px(2)), -(width + px(2)));
     if (ring.bottom - ring.top < used.bottom - used.top) ring = used;
     SetTextColor(dc, p[kButtonText]);
     DrawFocusRect(dc, &ring);
@@ -232,21 +291,24 @@ void PaintRadio(HWND hwnd, HDC target, const WindowState& state, const Palette& 
   HDC dc = b.dc();
   const bool enabled = IsWindowEnabled(hwnd) != FALSE;
   const bool checked = SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  const Scale px{DpiOf(hwnd, target)};
   const RECT r = b.rect();
   Fill(dc, r, p[kWindowBack]);
 
-  const int d = p.metrics.radioSize;
+  const int d = px(p.metrics.radioSize);
   const int top = r.top + (r.bottom - r.top - d) / 2;
-  const RECT circle = {r.left + 1, top, r.left + 1 + d, top + d};
+  const RECT circle = {r.left + px(1), top, r.left + px(1) + d, top + d};
   const COLORREF ring = !enabled ? p[kButtonDisabledText] : state.hot ? p[kFocus] : p[kRadioBorder];
-  SelectObject(dc, GetStockObject(DC_PEN));
   SelectObject(dc, GetStockObject(DC_BRUSH));
-  SetDCPenColor(dc, ring);
-  SetDCBrushColor(dc, enabled ? p[kRadioBack] : p[kButtonDisabled]);
-  Ellipse(dc, circle.left, circle.top, circle.right, circle.bottom);
+  {
+    Pen pen(dc, px(1), ring);
+    SetDCBrushColor(dc, enabled ? p[kRadioBack] : p[kButtonDisabled]);
+    Ellipse(dc, circle.left, circle.top, circle.right, circle.bottom);
+  }
   if (checked) {
-    const int inset = d / 4 + 1;
+    const int inset = d / 4 + px(1);
     const COLORREF dot = enabled ? p[kRadioDot] : p[kButtonDisabledText];
+    SelectObject(dc, GetStockObject(DC_PEN));
     SetDCPenColor(dc, dot);
     SetDCBrushColor(dc, dot);
     Ellipse(dc, circle.left + inset, circle.top + inset, circle.right - inset, circle.bottom - inset);
@@ -254,7 +316,7 @@ void PaintRadio(HWND hwnd, HDC target, const WindowState& state, const Palette& 
 
   wchar_t text[256];
   const int n = WindowTextW(hwnd, text, 256);
-  RECT box = {circle.right + 4, r.top, r.right - 1, r.bottom};
+  RECT box = {circle.right + px(4), r.top, r.right - px(1), r.bottom};
   SetTextColor(dc, enabled ? p[kRadioText] : p[kButtonDisabledText]);
   RECT used = DrawCentredText(dc, text, n, box, DT_LEFT);
   if (HasFocus(hwnd)) {
@@ -280,17 +342,19 @@ void PaintGroupBox(HWND hwnd, HDC target, const Palette& p) {
       SIZE extent = {0, 0};
       GetTextExtentPoint32W(dc, L"M", 1, &extent);
       const int mid = extent.cy / 2;
+      const Scale px{DpiOf(hwnd, target)};
       SelectObject(dc, GetStockObject(NULL_BRUSH));
-      SelectObject(dc, GetStockObject(DC_PEN));
-      SetDCPenColor(dc, p[kGroupLine]);
-      const int radius = p.metrics.cornerRadius;
-      RoundRect(dc, r.left, r.top + mid, r.right, r.bottom, radius * 2 + 1, radius * 2 + 1);
+      {
+        Pen pen(dc, px(1), p[kGroupLine]);
+        const int radius = px(p.metrics.cornerRadius);
+        RoundRect(dc, r.left, r.top + mid, r.right, r.bottom, radius * 2 + 1, radius * 2 + 1);
+      }
       if (n > 0) {
         GetTextExtentPoint32W(dc, text, n, &extent);
-        RECT label = {r.left + 6, r.top, r.left + 6 + extent.cx + 6, r.top + extent.cy};
+        RECT label = {r.left + px(6), r.top, r.left + px(6) + extent.cx + px(6), r.top + extent.cy};
         Fill(dc, label, p[kWindowBack]);
         SetTextColor(dc, IsWindowEnabled(hwnd) ? p[kGroupText] : p[kButtonDisabledText]);
-        TextOutW(dc, label.left + 3, label.top, text, n);
+        TextOutW(dc, label.left + px(3), label.top, text, n);
       }
     }
   }
@@ -356,15 +420,25 @@ void PaintEditFrame(HWND hwnd, const Palette& p) {
   if (dc == nullptr) return;
   RECT r;
   GetWindowRect(hwnd, &r);
+  // The client edge is as thick as the system made it at this DPI (two
+  // pixels at 96): an outer ring of half of it, the inner ring the rest.
+  POINT client = {0, 0};
+  ClientToScreen(hwnd, &client);
+  const int band = client.x - r.left;
   OffsetRect(&r, -r.left, -r.top);
+  const int outerWidth = band > 2 ? band / 2 : 1;
+  const int innerWidth = band > 2 ? band - outerWidth : 1;
   const bool focused = HasFocus(hwnd);
   const COLORREF outer = focused ? p[kEditBorderFocus] : p[kEditBorder];
   const COLORREF inner = focused || p.metrics.borderWidth > 1 ? outer : p[kEditBack];
   SetDCBrushColor(dc, outer);
-  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  InflateRect(&r, -1, -1);
+  for (int i = 0; i < outerWidth; ++i, InflateRect(&r, -1, -1)) {
+    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  }
   SetDCBrushColor(dc, inner);
-  FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  for (int i = 0; i < innerWidth; ++i, InflateRect(&r, -1, -1)) {
+    FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  }
   ReleaseDC(hwnd, dc);
 }
 

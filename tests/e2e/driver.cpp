@@ -4,10 +4,13 @@
 // checks walk the program's own window definitions.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "rig.h"
 #include "text_services.h"
@@ -475,15 +478,26 @@ void PromoClosedFirst() {
 }
 
 // Leaves a window on screen for the harness's screenshot: it signals through
-// one file and waits for the harness to create another.
-void HoldForScreenshot() {
+// one file, which holds the window's rectangle on the screen ("left top width
+// height") for the harness to crop to, and waits for the harness to create
+// another.
+void HoldForScreenshot(HWND window) {
   const std::wstring signal = FromUnixPath(EnvironmentValue(L"E2E_SHOT_READY"));
   const std::wstring done = FromUnixPath(EnvironmentValue(L"E2E_SHOT_DONE"));
   REQUIRE(signal.size() > 2 && done.size() > 2);
   Pump(500);  // let the last paint land
-  HANDLE file = CreateFileW(signal.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  RECT r{};
+  REQUIRE(GetWindowRect(window, &r));
+  const std::string rect = std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                           std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top) + "\n";
+  // Written whole under another name first: the harness acts as soon as the signal exists.
+  const std::wstring partial = signal + L".partial";
+  HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   REQUIRE(file != INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, rect.data(), static_cast<DWORD>(rect.size()), &written, nullptr);
   CloseHandle(file);
+  REQUIRE(MoveFileW(partial.c_str(), signal.c_str()));
   CHECK_MSG(WaitFor([&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000, 100),
             "the harness took no screenshot");
 }
@@ -496,7 +510,7 @@ void ScreenshotMain() {
   SetText(p.MainControl(vd::EditBox3), W("\xD0\xA1\xC3\xF7"));  // 小明
   Click(p.MainControl(vantrelle::NicknameStyleTable[16].buttonId));
   Click(p.MainControl(vd::Button14));
-  HoldForScreenshot();
+  HoldForScreenshot(p.main);
   CloseAndExpectExit(p, p.main);
 }
 
@@ -505,7 +519,7 @@ void ScreenshotPromo() {
   Launch(p, g_exe);
   HWND promo = OpenPromo(p);
   MakeForeground(promo);
-  HoldForScreenshot();
+  HoldForScreenshot(promo);
   PostMessageW(promo, WM_CLOSE, 0, 0);
   CloseAndExpectExit(p, p.main);
 }
@@ -615,6 +629,301 @@ void EveryCharacterKept() {
   CloseAndExpectExit(p, p.main);
 }
 
+// --- Display scale ----------------------------------------------------------------
+// A case named "<case>-dpi<N>" runs in a prefix whose DPI (LogPixels) the
+// harness set to N before the program started. The program shows every
+// 96-DPI figure of its definitions times N / 96, to the nearest pixel with
+// halves away from zero, and font heights times N / 96 rounded toward zero;
+// these checks work that out on their own.
+
+int g_dpi = 96;
+
+int ScaledAt(int value, int dpi) {
+  const long long product = static_cast<long long>(value) * dpi;
+  return static_cast<int>(product >= 0 ? (product + 48) / 96 : -((-product + 48) / 96));
+}
+
+int FontSizeAt(int value, int dpi) { return static_cast<int>(static_cast<long long>(value) * dpi / 96); }
+
+bool FontHasChinese(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  WORD glyphs[2] = {};
+  const DWORD found = GetGlyphIndicesW(dc, L"\u7F8E\u5316", 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return found == 2 && glyphs[0] != 0xFFFF && glyphs[1] != 0xFFFF;
+}
+
+// A font of that description; one without Chinese glyphs is asked for again
+// with GB2312_CHARSET, as the program does.
+struct Font {
+  HFONT handle = nullptr;
+  explicit Font(LOGFONTW description) {
+    handle = CreateFontIndirectW(&description);
+    if (handle != nullptr && FontHasChinese(handle)) return;
+    if (handle != nullptr) DeleteObject(handle);
+    description.lfCharSet = GB2312_CHARSET;
+    handle = CreateFontIndirectW(&description);
+  }
+  ~Font() { DeleteObject(handle); }
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+};
+
+// DEFAULT_GUI_FONT as a program that is not DPI aware gets it: its 96-DPI form.
+LOGFONTW DialogFontAt96() {
+  LOGFONTW description{};
+  DPI_AWARENESS_CONTEXT previous = SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_UNAWARE);
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
+  SetThreadDpiAwarenessContext(previous);
+  return description;
+}
+
+// What a control's caption is shown in at `dpi`.
+LOGFONTW ControlFontAt(const vantrelle::ControlDefinition& c, int dpi) {
+  LOGFONTW description{};
+  if (c.font.IsDefaultGuiFont()) {
+    description = DialogFontAt96();
+    // Never below 12 pixels at 96 DPI, where Chinese characters stay whole.
+    if (description.lfHeight < 0 && description.lfHeight > -12) description.lfHeight = -12;
+    description.lfHeight = FontSizeAt(description.lfHeight, dpi);
+    description.lfWidth = FontSizeAt(description.lfWidth, dpi);
+  } else {
+    description.lfHeight = FontSizeAt(c.font.height, dpi);
+    description.lfWeight = c.font.weight;
+    description.lfCharSet = DEFAULT_CHARSET;
+    description.lfQuality = PROOF_QUALITY;
+    const std::wstring face = W(std::string(c.font.face));
+    face.copy(description.lfFaceName, LF_FACESIZE - 1);
+  }
+  return description;
+}
+
+SIZE TextExtent(const LOGFONTW& description, const std::wstring& text) {
+  Font font(description);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font.handle);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return extent;
+}
+
+// The window's controls, each with its rectangle within its parent.
+struct Layout {
+  std::vector<const vantrelle::ControlDefinition*> controls;
+  std::vector<RECT> rects;
+};
+
+Layout DefinedLayout(const vantrelle::WindowDefinition& definition) {
+  Layout layout;
+  for (const vantrelle::ControlDefinition& c : definition.controls) {
+    layout.controls.push_back(&c);
+    layout.rects.push_back({c.place.left, c.place.top, c.place.left + c.place.width, c.place.top + c.place.height});
+  }
+  return layout;
+}
+
+Layout BuiltLayout(const Program& p, HWND window, const vantrelle::WindowDefinition& definition) {
+  Layout layout;
+  for (const vantrelle::ControlDefinition& c : definition.controls) {
+    HWND control = p.Control(window, definition, c.id);
+    HWND parent = c.parentId == definition.id ? window : p.Control(window, definition, c.parentId);
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    layout.controls.push_back(&c);
+    layout.rects.push_back(r);
+  }
+  return layout;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  RECT both{};
+  return IntersectRect(&both, &a, &b) != FALSE;
+}
+
+// The pairs of sibling controls that overlap, as "name/name".
+std::vector<std::string> Overlaps(const Layout& layout) {
+  std::vector<std::string> pairs;
+  for (std::size_t i = 0; i < layout.controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < layout.controls.size(); ++j) {
+      if (layout.controls[i]->parentId == layout.controls[j]->parentId && Overlap(layout.rects[i], layout.rects[j])) {
+        pairs.push_back(Utf8(W(std::string(layout.controls[i]->name))) + "/" +
+                        Utf8(W(std::string(layout.controls[j]->name))));
+      }
+    }
+  }
+  return pairs;
+}
+
+// The width a caption has within control `i` at `dpi`: what the control
+// leaves after its own parts (96-DPI figures: a push button's frame and
+// margin each side, a radio button's circle and gap, a group box's caption
+// inset), and never under a sibling that overlaps it from the right.
+int CaptionRoom(const Layout& layout, std::size_t i, int dpi) {
+  const vantrelle::ControlDefinition& c = *layout.controls[i];
+  int lead = 0, trail = 0;
+  switch (c.kind) {
+    case ControlKind::Button: lead = trail = 6; break;
+    case ControlKind::RadioButton: lead = 18; trail = 1; break;
+    case ControlKind::GroupBox: lead = trail = 9; break;
+    default: break;
+  }
+  const RECT& r = layout.rects[i];
+  int room = r.right - r.left - ScaledAt(lead, dpi) - ScaledAt(trail, dpi);
+  for (std::size_t j = 0; j < layout.controls.size(); ++j) {
+    const RECT& other = layout.rects[j];
+    if (j != i && layout.controls[j]->parentId == c.parentId && other.left > r.left && Overlap(r, other)) {
+      room = std::min<int>(room, other.left - r.left - ScaledAt(lead, dpi));
+    }
+  }
+  return room;
+}
+
+// Places and sizes are the definition's times the scale; every caption that
+// fits at 96 DPI fits at this one; no two controls overlap that the
+// definition does not overlap.
+void CheckScaledLayout(const Program& p, HWND window, const vantrelle::WindowDefinition& definition) {
+  const Layout defined = DefinedLayout(definition);
+  const Layout built = BuiltLayout(p, window, definition);
+  for (std::size_t i = 0; i < built.controls.size(); ++i) {
+    const vantrelle::ControlDefinition& c = *built.controls[i];
+    const std::string name = Utf8(W(std::string(c.name)));
+    const RECT& r = built.rects[i];
+    int height = ScaledAt(c.place.height, g_dpi);
+    if (c.kind == ControlKind::EditBox && !c.multiline) {
+      const SIZE wu = TextExtent(ControlFontAt(c, g_dpi), L"\u5434");  // 吴
+      height = std::max<int>(height, wu.cy + 2 * GetSystemMetricsForDpi(SM_CYEDGE, g_dpi));
+    }
+    CHECK_MSG(r.left == ScaledAt(c.place.left, g_dpi) && r.top == ScaledAt(c.place.top, g_dpi) &&
+                  r.right - r.left == ScaledAt(c.place.width, g_dpi) && r.bottom - r.top == height,
+              name + " at " + std::to_string(r.left) + "," + std::to_string(r.top) + " " +
+                  std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top));
+
+    if (c.caption.empty() || c.kind == ControlKind::EditBox) continue;
+    const std::wstring caption = W(std::string(c.caption));
+    const int extent96 = TextExtent(ControlFontAt(c, 96), caption).cx;
+    const int extent = TextExtent(ControlFontAt(c, g_dpi), caption).cx;
+    const int room96 = CaptionRoom(defined, i, 96), room = CaptionRoom(built, i, g_dpi);
+    if (c.kind == ControlKind::Label && c.layout != vantrelle::TextLayout::OneLine) continue;  // wraps
+    if (extent96 <= room96) {
+      CHECK_MSG(extent <= room, name + " \"" + Utf8(caption) + "\" fits at 96 DPI (" + std::to_string(extent96) +
+                                    " of " + std::to_string(room96) + " px) but not at " + std::to_string(g_dpi) +
+                                    " (" + std::to_string(extent) + " of " + std::to_string(room) + " px)");
+    }
+  }
+  const std::vector<std::string> allowed = Overlaps(defined), found = Overlaps(built);
+  for (const std::string& pair : found) {
+    CHECK_MSG(std::find(allowed.begin(), allowed.end(), pair) != allowed.end(), "overlap not in the definition: " + pair);
+  }
+}
+
+// The height of the ink in a rectangle of pixels: rows holding a pixel far
+// from the colour of the top-left corner (the label's ground).
+int InkHeight(HDC source, const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC dc = CreateCompatibleDC(source);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, w, h, source, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const auto* px = static_cast<const std::uint32_t*>(bits);
+  auto distant = [](std::uint32_t a, std::uint32_t b) {
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    return d > 160;
+  };
+  int first = -1, last = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (distant(px[y * w + x], px[0])) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// A one-line label shows its caption in its font at this scale: the ink on
+// screen is as high as the caption drawn here in the font it should have.
+// Only the part of the label that no sibling covers is looked at.
+void CheckLabelInk(const Program& p, HWND window, const vantrelle::WindowDefinition& definition, std::uint32_t id) {
+  const vantrelle::ControlDefinition& c = *vantrelle::FindControlDefinition(definition, id);
+  const std::string name = Utf8(W(std::string(c.name)));
+  HWND label = p.Control(window, definition, id);
+  RECT screen{};
+  GetWindowRect(label, &screen);
+  const Layout built = BuiltLayout(p, window, definition);
+  for (std::size_t i = 0; i < built.controls.size(); ++i) {
+    if (built.controls[i]->id == id) screen.right = screen.left + CaptionRoom(built, i, g_dpi);
+  }
+  HDC desktop = GetDC(nullptr);
+  const int shown = InkHeight(desktop, screen);
+  ReleaseDC(nullptr, desktop);
+
+  const int w = screen.right - screen.left, h = screen.bottom - screen.top;
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  RECT area{0, 0, w, h};
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  Font font(ControlFontAt(c, g_dpi));
+  HGDIOBJ oldFont = SelectObject(dc, font.handle);
+  SetBkMode(dc, TRANSPARENT);
+  const std::wstring caption = W(std::string(c.caption));
+  DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &area, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const int expected = InkHeight(dc, area);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  CHECK_MSG(expected > 0 && std::abs(shown - expected) <= 1,
+            name + ": ink " + std::to_string(shown) + " px high on screen, " + std::to_string(expected) +
+                " px in its font at " + std::to_string(g_dpi) + " DPI");
+}
+
+void CheckScaledWindow(HWND window, const vantrelle::WindowDefinition& definition) {
+  CheckCentred(window, ScaledAt(definition.place.width, g_dpi), ScaledAt(definition.place.height, g_dpi));
+}
+
+void ScaledLayout() {
+  REQUIRE_MSG(static_cast<int>(GetDpiForSystem()) == g_dpi, "the display is at " + std::to_string(GetDpiForSystem()) +
+                                                                " DPI, not " + std::to_string(g_dpi));
+  Program p;
+  Launch(p, g_exe);
+  Pump(500);  // the labels are painted
+  CheckScaledWindow(p.main, MainWindow);
+  CheckScaledLayout(p, p.main, MainWindow);
+  for (std::uint32_t label : {vd::Label3, vd::Label5, vd::Label6}) CheckLabelInk(p, p.main, MainWindow, label);
+  HWND promo = OpenPromo(p);
+  REQUIRE(MakeForeground(promo));
+  Pump(300);
+  CheckScaledWindow(promo, PromoWindow);
+  CheckScaledLayout(p, promo, PromoWindow);
+  for (std::uint32_t label : {vd::PromoLabel1, vd::PromoLabel3}) CheckLabelInk(p, promo, PromoWindow, label);
+  PostMessageW(promo, WM_CLOSE, 0, 0);
+  CHECK(WaitFor([&] { return !IsWindow(promo); }, 3000));
+  CloseAndExpectExit(p, p.main);
+}
+
 struct Case {
   const char* name;
   void (*run)();
@@ -642,6 +951,7 @@ const Case kCases[] = {
     {"screenshot-main", ScreenshotMain},
     {"screenshot-promo", ScreenshotPromo},
     {"unicode", EveryCharacterKept},
+    {"layout", ScaledLayout},  // with "-dpi<N>": at that scale
 };
 
 }  // namespace
@@ -653,8 +963,14 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("\n");
     return 2;
   }
-  const std::string name = Utf8(argv[1]);
+  std::string name = Utf8(argv[1]);
   g_exe = argv[2];
+  // Physical pixels whatever the scale, so rectangles read as the program set them.
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  if (const std::size_t at = name.rfind("-dpi"); at != std::string::npos && at + 4 < name.size()) {
+    g_dpi = std::atoi(name.c_str() + at + 4);
+    name.resize(at);
+  }
   for (const Case& c : kCases) {
     if (name != c.name) continue;
     const ULONGLONG start = GetTickCount64();

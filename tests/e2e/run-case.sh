@@ -3,6 +3,7 @@
 # display and in a Wine prefix of its own, and stops only what it started.
 #   run-case.sh --prepare          builds the template prefix (a ctest fixture)
 #   run-case.sh <case> <zh|en>     one case under one display language
+# A case named <name>-dpi<N> runs with the display at N DPI (LogPixels).
 # Environment (set by tests/e2e/CMakeLists.txt): E2E_DRIVER, E2E_PROGRAM,
 # E2E_WORK, E2E_SCREENSHOTS, E2E_COMPANION, E2E_UNICODE_CASES and
 # E2E_CASE_SECONDS. Exit 77 tells ctest the case was skipped.
@@ -19,6 +20,7 @@ if [ -z "${E2E_PRIVATE_BINFMT:-}" ] && grep -qs '^enabled' /proc/sys/fs/binfmt_m
 fi
 
 . "$(dirname "$0")/wine-loader.sh"
+. "$(dirname "$0")/../../scripts/wine-fonts.sh"
 pick_wine_loader "$E2E_DRIVER"
 export WINEDEBUG=-all WINEARCH=$arch WINELOADER=$loader
 template="$E2E_WORK/prefix-template-$arch"
@@ -34,7 +36,8 @@ if [ "${1:-}" = --prepare ]; then
   # Wine draws its own frames (no window manager in Xvfb; also removes a
   # 2-second stall on every hide), and web addresses go to the logger.
   "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null &&
-  "$loader" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$logger" /f >/dev/null || exit 1
+  "$loader" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$logger" /f >/dev/null &&
+  prepare_wine_fonts "$loader" || exit 1
   wineserver -k; wineserver -w   # the prefix is copied only once its server is gone
   echo "template prefix ready: $template"
   exit 0
@@ -69,6 +72,12 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
 [ -s "$dir/display" ] || { echo "Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$dir/display")"
+if [[ "$case_name" =~ -dpi([0-9]+)$ ]]; then
+  # Read by the programs started afterwards. Only once the display is known:
+  # the first Wine process of a prefix starts its desktop.
+  "$loader" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "${BASH_REMATCH[1]}" /f >/dev/null ||
+    { echo "cannot set the DPI"; exit 1; }
+fi
 
 wineserver -p   # warm and persistent for the case; stopped by cleanup
 program_win="Z:${E2E_PROGRAM//\//\\}"
@@ -80,7 +89,12 @@ if [[ "$case_name" == screenshot-* ]]; then
   if [ -e "$E2E_SHOT_READY" ]; then
     mkdir -p "${E2E_SCREENSHOTS:?}"
     shot="${E2E_SCREENSHOTS}/${case_name#screenshot-}-$lang.png"
-    import -display "$DISPLAY" -window root "$dir/root.png" && cp "$dir/root.png" "$shot" && echo "screenshot: $shot"
+    # The driver names the window's rectangle on the screen: the picture is cropped to it.
+    read -r x y w h < "$E2E_SHOT_READY"
+    if import -display "$DISPLAY" -window root "$dir/root.png" &&
+       convert "$dir/root.png" -crop "${w:?}x${h:?}+${x:?}+${y:?}" +repage "$shot"; then
+      echo "screenshot: $shot"
+    fi
     touch "$E2E_SHOT_DONE"
   fi
 fi

@@ -76,7 +76,7 @@ class TextMaker {
     std::string text;
     const int pieces = Pick(0, 40);
     for (int p = 0; p < pieces; ++p) {
-      switch (Pick(0, 7)) {
+      switch (Pick(0, 8)) {
         case 0: for (int n = Pick(1, 20); n > 0; --n) text += static_cast<char>(Pick(0x20, 0x7E)); break;
         case 1: text.append(MartianPlain + 2 * Pick(0, kRows - 1), 2); break;
         case 2: text.append(MartianGlyph + 2 * Pick(0, kRows - 1), 2); break;
@@ -84,6 +84,9 @@ class TextMaker {
         case 4: text += static_cast<char>(Pick(0, 1) ? 0x80 : 0xFF); break;
         case 5: text += static_cast<char>(Pick(0x80, 0xFF)); text += static_cast<char>(Pick(0x00, 0x3F)); break;
         case 6: text += '\0'; break;
+        case 7:  // whole blocks of two-byte characters, at either alignment
+          for (int n = Pick(8, 40); n > 0; --n) text.append(MartianPlain + 2 * Pick(0, kRows - 1), 2);
+          break;
         default: text += static_cast<char>(Pick(0x00, 0xFF)); break;
       }
     }

@@ -15,6 +15,7 @@ libs="$SKIN_BUILD/tests/e2e/skin"
 real_library="$SKIN_BUILD/skin/library/SkinH_EL.dll"
 
 . "$(dirname "$0")/../wine-loader.sh"
+. "$(dirname "$0")/../../../scripts/wine-fonts.sh"
 pick_wine_loader "$program"
 export WINEDEBUG=-all WINEARCH=$arch WINELOADER=$loader LC_ALL=zh_CN.UTF-8
 template="$SKIN_WORK/prefix-$arch"
@@ -24,7 +25,8 @@ if [ "${1:-}" = --prepare ]; then
   rm -rf "$template"
   export WINEPREFIX="$template"
   "$loader" wineboot -i >"$SKIN_WORK/prefix.log" 2>&1 || { cat "$SKIN_WORK/prefix.log"; exit 1; }
-  "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null || exit 1
+  "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null &&
+  prepare_wine_fonts "$loader" || exit 1
   wineserver -k; wineserver -w
   exit 0
 fi

@@ -1,0 +1,200 @@
+// What the browser tests and the page benchmark share: opening the built page
+// with every request watched, the shared table of Unicode cases, the
+// companion's answers, and a static file server for the hosted case.
+import { spawnSync } from "node:child_process";
+import { readFileSync, readdirSync } from "node:fs";
+import { createServer } from "node:http";
+import { extname, join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+
+// --- The page and its requests -----------------------------------------------
+
+// The page's own files: the only URLs it may ever ask for.
+export function pageFiles(pageDir) {
+  return readdirSync(pageDir).sort();
+}
+
+// Watches every request of a page (and of any frame or worker it might
+// start): `foreign()` lists those that are not one of `allowed`.
+export async function watchRequests(page, allowed) {
+  const seen = [];
+  const attach = async (session) => {
+    page.browser.on("Network.requestWillBeSent", session, (e) => seen.push(e.request.url));
+    page.browser.on("Network.webSocketCreated", session, (e) => seen.push(e.url));
+    await page.browser.send("Network.enable", {}, session);
+    await page.browser.send("Target.setAutoAttach",
+                            { autoAttach: true, waitForDebuggerOnStart: true, flatten: true }, session);
+  };
+  page.browser.on("Target.attachedToTarget", page.sessionId, async (e) => {
+    await attach(e.sessionId);
+    await page.browser.send("Runtime.runIfWaitingForDebugger", {}, e.sessionId);
+  });
+  await attach(page.sessionId);
+  return {
+    seen,
+    foreign: () => seen.filter((url) => !allowed.has(url)),
+  };
+}
+
+// Opens `url` in a fresh tab and waits until the page says it is ready.
+// `allowedUrls`: the page's files as that URL reaches them.
+export async function openPage(browser, url, allowedUrls, { width = 360, height = 740, mobile = true } = {}) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("Runtime.exceptionThrown", (e) => errors.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text));
+  page.on("Runtime.consoleAPICalled", (e) => { if (e.type === "error") errors.push(e.args.map((a) => a.value ?? a.description).join(" ")); });
+  page.on("Log.entryAdded", (e) => { if (e.entry.level === "error") errors.push(e.entry.text + (e.entry.url ? ` (${e.entry.url})` : "")); });
+  await page.send("Runtime.enable");
+  await page.send("Log.enable");
+  const requests = await watchRequests(page, new Set(allowedUrls));
+  await page.setViewport(width, height, mobile);
+  await page.navigate(url);
+  await page.waitUntil("document.documentElement.dataset.ready !== undefined", "the page to start");
+  const state = await page.evaluate("document.documentElement.dataset.ready");
+  if (state !== "true") throw new Error(`the page did not start: ${state}; ${errors.join("; ")}`);
+  page.requests = requests;
+  page.errors = errors;
+  return page;
+}
+
+export function fileUrls(pageDir) {
+  const index = pathToFileURL(join(resolve(pageDir), "index.html")).href;
+  const allowed = pageFiles(pageDir).map((f) => pathToFileURL(join(resolve(pageDir), f)).href);
+  return { index, allowed };
+}
+
+// The page's files over HTTP on 127.0.0.1, as any static host would serve them.
+export async function serveStatic(pageDir) {
+  const types = { ".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",
+                  ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm" };
+  const files = new Set(pageFiles(pageDir));
+  const server = createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://host").pathname.slice(1)) || "index.html";
+    if (!files.has(name)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "content-type": types[extname(name)] || "application/octet-stream" });
+    response.end(readFileSync(join(pageDir, name)));
+  });
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    index: base,
+    allowed: [base, ...[...files].map((f) => base + f)],
+    close: () => new Promise((r) => server.close(r)),
+  };
+}
+
+// --- Texts -------------------------------------------------------------------
+
+// tests/data/unicode_cases.txt: name, tab, text with \u{X} \n \r \t \\
+// escapes, optionally tab and xN. Texts come back as JavaScript strings
+// (UTF-16), where a lone surrogate is one unit of itself.
+export function readUnicodeCases(path) {
+  const cases = [];
+  for (const raw of readFileSync(path, "utf8").split("\n")) {
+    const line = raw.endsWith("\r") ? raw.slice(0, -1) : raw;
+    if (line === "" || line.startsWith("#")) continue;
+    const [name, text, repeat, ...rest] = line.split("\t");
+    if (text === undefined || rest.length) throw new Error(`bad case line: ${line}`);
+    if (repeat !== undefined && !/^x[0-9]+$/.test(repeat)) throw new Error(`${name}: third column must be xN`);
+    const once = text.replace(/\\(u\{([0-9A-Fa-f]+)\}|.)/g, (all, escape, hex) => {
+      if (hex) {
+        const code = parseInt(hex, 16);
+        if (code > 0x10ffff) throw new Error(`${name}: bad code point ${hex}`);
+        return code >= 0xd800 && code <= 0xdfff ? String.fromCharCode(code) : String.fromCodePoint(code);
+      }
+      const simple = { n: "\n", r: "\r", t: "\t", "\\": "\\" }[escape];
+      if (simple === undefined) throw new Error(`${name}: unknown escape \\${escape}`);
+      return simple;
+    });
+    if (/\\$/.test(text.replace(/\\\\/g, ""))) throw new Error(`${name}: a backslash ends the text`);
+    cases.push({ name, text: once.repeat(repeat ? Number(repeat.slice(1)) : 1) });
+  }
+  return cases;
+}
+
+// An unpaired surrogate code unit.
+const kLoneSurrogate = /([\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff])/;
+export const hasLoneSurrogate = (text) => kLoneSurrogate.test(text);
+
+// What a text box holds once the text is typed into it, by the browser's
+// rules: a multi-line box keeps every line break as LF; a one-line box drops
+// the line breaks at the end and turns every other one into a space.
+export function asTyped(text, multiline) {
+  const lf = text.replace(/\r\n|\r/g, "\n");
+  return multiline ? lf : lf.replace(/\n+$/, "").replace(/\n/g, " ");
+}
+
+export function describeDifference(actual, expected) {
+  let at = 0;
+  while (at < actual.length && at < expected.length && actual[at] === expected[at]) ++at;
+  const units = (s) => [...s.slice(Math.max(0, at - 4), at + 8)].map((c) => c.codePointAt(0).toString(16)).join(" ");
+  return `first difference at unit ${at} of ${expected.length}: got [${units(actual)}], expected [${units(expected)}]` +
+         ` (lengths ${actual.length} and ${expected.length})`;
+}
+
+// --- The companion -----------------------------------------------------------
+
+// What `vantrelle-text COMMAND...` prints for `text`. A lone surrogate cannot
+// travel in UTF-8, so such a text goes over in its well-formed pieces; each
+// surrogate stays in its place, as it does in every service. A nickname is
+// not converted, so one with a lone surrogate is framed by the style's
+// prefix and suffix as `vantrelle-text styles` lists them.
+export function companion(tool, args, text) {
+  if (hasLoneSurrogate(text) && args[0] === "decorate") {
+    const row = companionWellFormed(tool, ["styles"], "").split("\n")[Number(args[1]) - 1].split("\t");
+    return row[1] + text + row[2];
+  }
+  if (hasLoneSurrogate(text)) {
+    return text.split(kLoneSurrogate)
+               .map((piece, i) => (i % 2 ? piece : companionWellFormed(tool, args, piece))).join("");
+  }
+  return companionWellFormed(tool, args, text);
+}
+
+function companionWellFormed(tool, args, text) {
+  if (text === "" && args[0] !== "decorate" && args[0] !== "styles") return "";
+  const run = spawnSync(tool, args, { input: Buffer.from(text, "utf8"), maxBuffer: 1 << 26 });
+  if (run.error) throw new Error(`cannot run ${tool}: ${run.error.message}`);
+  if (run.status !== 0) throw new Error(`${tool} ${args.join(" ")} exited ${run.status}: ${run.stderr}`);
+  return new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(run.stdout);
+}
+
+// --- Reading the page ----------------------------------------------------------
+
+// A string from the page, carried as code units so that nothing on the way
+// can repair a lone surrogate.
+export async function readString(page, expression) {
+  const units = await page.evaluate(`(() => { const s = ${expression}; const u = new Array(s.length);
+    for (let i = 0; i < s.length; ++i) u[i] = s.charCodeAt(i); return u; })()`);
+  let out = "";
+  for (let i = 0; i < units.length; i += 8192) out += String.fromCharCode(...units.slice(i, i + 8192));
+  return out;
+}
+
+// Puts `text` into the element `selector`, after emptying it, the way a user
+// would: typed (as an input method commits it) when short, pasted through the
+// clipboard when long (typing ten thousand characters through the protocol
+// takes the editor minutes). The protocol and the clipboard both repair a
+// lone surrogate, so such a text goes in by the editing command instead,
+// built in the page from its code units. Pasting needs the clipboard
+// permissions granted.
+export async function typeInto(page, selector, text) {
+  await page.click(selector);
+  await page.evaluate(`(() => { const el = document.querySelector(${JSON.stringify(selector)});
+    el.select(); document.execCommand("delete"); })()`);
+  if (text === "") return;
+  if (hasLoneSurrogate(text)) {
+    const units = [...Array(text.length).keys()].map((i) => text.charCodeAt(i));
+    await page.evaluate(`document.execCommand("insertText", false, String.fromCharCode(...${JSON.stringify(units)}))`);
+  } else if (text.length <= kLongestTyped) {
+    await page.insertText(text);
+  } else {
+    await page.evaluate(`navigator.clipboard.writeText(${JSON.stringify(text)})`);
+    await page.paste();
+  }
+}
+
+const kLongestTyped = 1000;
