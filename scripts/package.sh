@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release packages with CPack and writes them, with SHA256SUMS,
 # into dist/ (or --output DIR):
-#   vantrelle-<version>-win32.zip       the program, vantrelle-text.exe, the guide, the license
+#   vantrelle-<version>-win32.zip       the program, vantrelle-text.exe, the guide, the
+#                                       license, the offline page in web/
 #   vantrelle-text_<version>-1_<arch>.deb   the companion for Debian
 #   SHA256SUMS                          the packages and the two exe files inside the zip
 # Every file in a package is stamped with the time of the last commit
@@ -41,6 +42,16 @@ packer=()
 
 mkdir -p "$output"
 output=$(cd "$output" && pwd)
+
+# The offline page goes into the Windows zips as web/: built in the web tree
+# unless VANTRELLE_WEB_DIR names a page built elsewhere.
+if [[ " ${trees[*]} " == *" win"* ]] && [ -z "${VANTRELLE_WEB_DIR:-}" ]; then
+  cmake -S "$root" -B "$build_root/web" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" >/dev/null
+  cmake --build "$build_root/web" -j "$(nproc)" --target vantrelle_page
+  VANTRELLE_WEB_DIR=$build_root/web/page
+fi
+
 for tree in "${trees[@]}"; do
   dir=$build_root/$tree
   case "$tree" in

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """What a Windows user unpacks from the release zip: the right files in one
-folder, the guide readable by Notepad (GBK, CR LF) and its UTF-8 copy the
+folder, the offline page, the guide readable by Notepad (GBK, CR LF) and its UTF-8 copy the
 same text, one version everywhere, the version resources filled in, and
 SHA256SUMS that checks the download.
 Usage: check_zip.py DIST VERSION WINDRES"""
@@ -26,9 +26,10 @@ folder = f"vantrelle-{version}-win32"
 archive = dist / f"{folder}.zip"
 check(archive.is_file(), f"{archive.name} exists")
 with zipfile.ZipFile(archive) as z:
-    names = sorted(z.namelist())
+    names = sorted(n for n in z.namelist() if not n.endswith("/"))
     expected = sorted(f"{folder}/{n}" for n in
-                      ["vantrelle.exe", "vantrelle-text.exe", "使用说明.txt", "使用说明-UTF-8.txt", "LICENSE.txt"])
+                      ["vantrelle.exe", "vantrelle-text.exe", "使用说明.txt", "使用说明-UTF-8.txt", "LICENSE.txt",
+                       "web/index.html", "web/style.css", "web/vantrelle.js"])
     check(names == expected, f"the zip holds exactly {expected} (has {names})")
     files = {n[len(folder) + 1:]: z.read(n) for n in names}
     # A non-ASCII name must be flagged UTF-8, or Windows shows it in the wrong code page.
