@@ -34,6 +34,8 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   }
 fi
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
+# cpack makes its staging folders with the umask, and the zip records their mode.
+umask 022
 
 # Archive entries carry the owner of the staged files: through fakeroot they
 # are root's, as for a build run as root.
