@@ -35,7 +35,11 @@ for program in win32/bench/walk/walk-throughput.exe win32/bench/walk/walk-throug
     continue
   fi
   pick_wine_loader "$exe"
+  export WINEPREFIX="$work/prefix-$arch" WINEARCH=$arch
+  # The prefix is made first, so its set-up does not run beside the timing.
+  [ -d "$WINEPREFIX" ] || "$loader" wineboot -i >/dev/null 2>&1
+  wineserver -w
   echo "== $program under Wine"
-  WINEPREFIX="$work/prefix-$arch" WINEARCH=$arch "$loader" "$exe" "$windows_corpus" "$passes"
-  WINEPREFIX="$work/prefix-$arch" wineserver -k 2>/dev/null
+  "$loader" "$exe" "$windows_corpus" "$passes"
+  wineserver -k 2>/dev/null
 done
