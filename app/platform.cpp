@@ -66,6 +66,14 @@ HGLOBAL MakeClipboardBlock(const void* data, std::size_t bytes) {
   return block;
 }
 
+// A function of a system library loaded at run time, or nullptr.
+template <class Function>
+Function SystemFunction(HMODULE library, const char* name) {
+  if (library == nullptr) return nullptr;
+  // Through void (*)(), which converts to and from any function pointer.
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
 // The CF_TEXT form of a text: what code page 936 makes of it, as any reader
 // of CF_TEXT with this locale will decode it. Characters that GBK lacks
 // become what the platform writes for them (its default character, or the
@@ -229,10 +237,21 @@ void OpenWebAddress(std::string_view gbkHost) {
   // shell run a local program of that name if one lay in the current directory.
   const std::wstring address = L"http://" + GbkToWide(gbkHost);
   HWND owner = FindWindowExW(nullptr, nullptr, nullptr, L"Microsoft Internet Explorer");
+  // COM and the shell are loaded for this one request, at close, not with the
+  // program: they (and the libraries they pull in) would otherwise hold up
+  // every start-up. They stay loaded, since a handler may still run their
+  // code. A library or function that cannot be had is a refused request.
+  HMODULE com = LoadLibraryW(L"ole32.dll");
+  HMODULE shell = LoadLibraryW(L"shell32.dll");
+  const auto joinApartment = SystemFunction<decltype(&CoInitializeEx)>(com, "CoInitializeEx");
+  const auto leaveApartment = SystemFunction<decltype(&CoUninitialize)>(com, "CoUninitialize");
+  const auto shellExecute = SystemFunction<decltype(&ShellExecuteW)>(shell, "ShellExecuteW");
   // Shell handlers may use COM; the thread joins an apartment for the call.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  ShellExecuteW(owner, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  if (SUCCEEDED(com)) CoUninitialize();
+  const HRESULT joined = joinApartment != nullptr
+                             ? joinApartment(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+                             : E_FAIL;
+  if (shellExecute != nullptr) shellExecute(owner, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (SUCCEEDED(joined) && leaveApartment != nullptr) leaveApartment();
 }
 
 }  // namespace vantrelle

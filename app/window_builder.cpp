@@ -12,8 +12,6 @@
 // when it moves to a monitor of another scale (WM_DPICHANGED).
 #include "window_builder.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <new>
 #include <string>
@@ -29,7 +27,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"VantrelleWindow";
 constexpr int kIconResource = 1;
-constexpr UINT_PTR kSubclassId = 1;
 
 struct BuiltControl {
   const ControlDefinition* definition;
@@ -152,8 +149,23 @@ HFONT CreateDefinedFont(const FontDefinition& definition, int dpi) {
 
 // --- Subclasses --------------------------------------------------------------
 
+// Set by hand rather than with comctl32's helpers, so that comctl32 is not
+// loaded with the program (its start-up is the dearest of any library's). The
+// procedure a subclass replaced is kept in the control's user data, which
+// nothing else uses; setting a procedure sends no message, so it is there
+// before the subclass first runs.
+void Subclass(HWND control, WNDPROC procedure) {
+  SetWindowLongPtrW(control, GWLP_USERDATA,
+                    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+}
+
+LRESULT CallReplaced(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_USERDATA)), control, message,
+                         wParam, lParam);
+}
+
 // Group boxes hand their children's notifications to the top-level window.
-LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
     case WM_NOTIFY:
@@ -167,28 +179,24 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
       return SendMessageW(GetAncestor(box, GA_ROOT), message, wParam, lParam);
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(box, GroupBoxProc, kSubclassId);
-      break;
     default:
       break;
   }
-  return DefSubclassProc(box, message, wParam, lParam);
+  return CallReplaced(box, message, wParam, lParam);
 }
 
 // A multi-line edit box asks for every key (DLGC_WANTALLKEYS), which would
 // keep Tab and Esc from the dialog navigation. Of those keys it keeps Enter.
-LRESULT CALLBACK MultilineEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK MultilineEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_GETDLGCODE) {
-    LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
+    LRESULT code = CallReplaced(edit, message, wParam, lParam);
     const auto* key = reinterpret_cast<const MSG*>(lParam);
     const bool enter = key != nullptr && (key->message == WM_KEYDOWN || key->message == WM_CHAR) &&
                        key->wParam == VK_RETURN;
     if (!enter) code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
     return code;
   }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, MultilineEditProc, kSubclassId);
-  return DefSubclassProc(edit, message, wParam, lParam);
+  return CallReplaced(edit, message, wParam, lParam);
 }
 
 // --- Building ---------------------------------------------------------------
@@ -265,11 +273,11 @@ HWND BuildControl(WindowState& state, const ControlDefinition& control, HWND par
 
   switch (control.kind) {
     case ControlKind::GroupBox:
-      SetWindowSubclass(handle, GroupBoxProc, kSubclassId, 0);
+      Subclass(handle, GroupBoxProc);
       break;
     case ControlKind::EditBox:
       SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // lifts the small default limit
-      if (control.multiline) SetWindowSubclass(handle, MultilineEditProc, kSubclassId, 0);
+      if (control.multiline) Subclass(handle, MultilineEditProc);
       break;
     case ControlKind::Window:
     case ControlKind::Button:

@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Start-up benchmark: vantrelle.exe against the floor program, launched
-# alternately with a warm wineserver on a display and in a prefix of its own.
-# Usage: scripts/bench-startup.sh [runs] [build-tree]   (default: 30, build/win32,
-# or build/win64 where this machine cannot run 32-bit programs)
+# alternately with a warm wineserver on a display and in a prefix of its own,
+# each timed from launch to exit (bench/startup/README.md).
+# Usage: scripts/bench-startup.sh [--breakdown] [--against EXE]... [runs] [build-tree]
+#   runs        launches of each program (default 30)
+#   build-tree  build/win32 by default, or build/win64 where this machine
+#               cannot run 32-bit programs
+#   --breakdown times the probe builds instead (the same programs with a
+#               per-step timer compiled in, bench/startup/probe.h) and prints
+#               where each one's time goes, step by step
+#   --against   also times another build of vantrelle.exe (or, with
+#               --breakdown, of startup-probe.exe), such as the one from
+#               before a change, in the same run, each from a directory of its own
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Beside a qemu binfmt entry for 32-bit programs, run in a namespace whose
@@ -11,24 +20,46 @@ if [ -z "${BENCH_PRIVATE_BINFMT:-}" ] && grep -qs '^enabled' /proc/sys/fs/binfmt
   export BENCH_PRIVATE_BINFMT=1
   exec unshare -Urm bash -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec bash "$0" "$@"' "$0" "$@"
 fi
+breakdown=0 others=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --breakdown) breakdown=1; shift ;;
+    --against) others+=("$(realpath "${2:?--against needs a program}")") || exit 2; shift 2 ;;
+    *) break ;;
+  esac
+done
 runs=${1:-30}
 tree=${2:-}
 if [ -z "$tree" ]; then
   tree="$root/build/win32"
   /usr/lib/wine/wine --version >/dev/null 2>&1 || tree="$root/build/win64"
 fi
-[ -d "$tree" ] || "$root/scripts/build.sh" "$(basename "$tree")"
-cmake --build "$tree" --target vantrelle startup-floor startup-timer >/dev/null || exit 1
-case "$tree" in *64*) loader=/usr/lib/wine/wine64; export WINEARCH=win64 ;; *) export WINEARCH=win32 ;; esac
+tree=$(realpath -m "$tree")
+[ -d "$tree" ] || "$root/scripts/build.sh" "$(basename "$tree")" || exit 1
+programs=(app/vantrelle bench/startup/startup-floor)
+[ "$breakdown" -eq 1 ] && programs=(bench/startup/startup-probe bench/startup/startup-floor-probe)
+cmake --build "$tree" --target "${programs[@]##*/}" startup-timer >/dev/null || exit 1
+. "$root/tests/e2e/wine-loader.sh"
+pick_wine_loader "$tree/app/vantrelle.exe"   # sets loader and arch; exits 77 where it cannot run
 
-work=$(mktemp -d /tmp/vantrelle-bench-startup.XXXXXX)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINELOADER=$loader LC_ALL=zh_CN.UTF-8
-xvfb_pid=''
-cleanup() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid"; rm -rf "$work"; }
+# The trap is set before anything is made, so every way out removes it all.
+work='' xvfb_pid=''
+cleanup() {
+  if [ -n "$work" ]; then
+    wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+    rm -rf "$work"
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+}
 trap cleanup EXIT
+trap 'exit 130' INT TERM
+work=$(mktemp -d /tmp/vantrelle-bench-startup.XXXXXX) || exit 1
+export WINEPREFIX="$work/prefix" WINEARCH=$arch WINELOADER=$loader WINEDEBUG=-all LC_ALL=zh_CN.UTF-8
+
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 
 "$loader" wineboot -i >/dev/null 2>&1
@@ -36,6 +67,16 @@ export DISPLAY=":$(head -1 "$work/display")"
 "$loader" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d /bin/true /f >/dev/null
 wineserver -w; wineserver -p
 mkdir -p "$work/run"
-cp "$tree/app/vantrelle.exe" "$tree/bench/startup/startup-floor.exe" "$work/run/"
-"$loader" "$tree/bench/startup/startup-timer.exe" "$runs" "Z:${work//\//\\}\\run\\vantrelle.exe" \
-  "Z:${work//\//\\}\\run\\startup-floor.exe"
+cp "$tree/${programs[0]}.exe" "$tree/${programs[1]}.exe" "$work/run/"
+work_win="Z:${work//\//\\}"
+extra=()
+for i in "${!others[@]}"; do
+  mkdir -p "$work/other$i"
+  cp "${others[$i]}" "$work/other$i/"
+  extra+=("$work_win\\other$i\\$(basename "${others[$i]}")")
+done
+echo "$arch build: $tree"
+VANTRELLE_PROBE_LOG="$work_win\\probe.log" "$loader" "$tree/bench/startup/startup-timer.exe" "$runs" \
+  "$work_win\\run\\${programs[0]##*/}.exe" "$work_win\\run\\${programs[1]##*/}.exe" "${extra[@]}" || exit 1
+[ "$breakdown" -eq 1 ] && python3 "$root/bench/startup/breakdown.py" "$work/probe.log"
+exit 0

@@ -1,11 +1,14 @@
 // SkinH_EL.dll: themes every window of the thread that calls SkinH_AttachRes,
 // those that exist (walked at the call) and those created later (a CBT hook
-// on that thread). Each themed window gets a subclass of ours; its state lives
-// in the subclass reference data, never in the window's own user data. The
-// subclass goes at WM_NCDESTROY, and all of them go when the library is
-// unloaded, so no window is ever left pointing into an unloaded library.
+// on that thread). Each themed window gets a subclass of ours; its state and
+// the procedure it replaced live in the library's own registry, never in the
+// window's own user data. The subclasses are set by hand, not with comctl32's
+// helpers, so that comctl32 is not loaded (its start-up costs more than the
+// rest of ours). A subclass goes at WM_NCDESTROY, and all of them go when the
+// library is unloaded, so no window is left pointing into an unloaded library;
+// the one exception is a window that someone subclassed again after us, whose
+// chain cannot be cut (the program never does that to a themed window).
 #include <windows.h>
-#include <commctrl.h>
 
 #include <new>
 
@@ -15,18 +18,17 @@
 namespace vantrelle::skin {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 0x5348454C;  // "SHEL"
-
 struct Library {
   bool active = false;
   DWORD thread = 0;
   HHOOK hook = nullptr;
   Palette palette;
-  // Every window carrying our subclass, with its state. Kept here rather than
-  // asked of comctl32, whose GetWindowSubclass some import libraries lack.
+  // Every window carrying our subclass, with its state and the procedure our
+  // subclass replaced.
   struct Entry {
     HWND hwnd;
     WindowState* state;
+    WNDPROC replaced;
   }* windows = nullptr;
   int count = 0;
   int capacity = 0;
@@ -52,7 +54,7 @@ bool Remember(HWND hwnd, WindowState* state) {
     g.windows = static_cast<Library::Entry*>(block);
     g.capacity = grown;
   }
-  g.windows[g.count++] = {hwnd, state};
+  g.windows[g.count++] = {hwnd, state, nullptr};
   return true;
 }
 
@@ -68,7 +70,7 @@ void Forget(HWND hwnd) {
   if (i >= 0) g.windows[i] = g.windows[--g.count];
 }
 
-LRESULT CALLBACK SkinProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+LRESULT CALLBACK SkinProc(HWND, UINT, WPARAM, LPARAM);
 
 bool Carries(HWND hwnd) { return Find(hwnd) >= 0; }
 
@@ -113,15 +115,26 @@ void Adopt(HWND hwnd, LONG style, HWND parent) {
   WindowState* state = NewState(kind);
   if (state == nullptr) return;
   if (!Remember(hwnd, state)) { FreeState(state); return; }
-  if (!SetWindowSubclass(hwnd, SkinProc, kSubclassId, reinterpret_cast<DWORD_PTR>(state))) {
+  // Setting a procedure sends no message, so SkinProc cannot run before the
+  // replaced one is noted.
+  const LONG_PTR replaced = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinProc));
+  if (replaced == 0) {
     Forget(hwnd);
     FreeState(state);
+    return;
   }
+  g.windows[Find(hwnd)].replaced = reinterpret_cast<WNDPROC>(replaced);
 }
 
-void Release(const Library::Entry& entry) {
-  if (IsWindow(entry.hwnd)) RemoveWindowSubclass(entry.hwnd, SkinProc, kSubclassId);
+// Takes our subclass off a window; false when it cannot be (someone else's
+// subclass sits on top of ours), and the window keeps passing through SkinProc.
+bool Release(const Library::Entry& entry) {
+  if (IsWindow(entry.hwnd)) {
+    if (GetWindowLongPtrW(entry.hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SkinProc)) return false;
+    SetWindowLongPtrW(entry.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry.replaced));
+  }
   FreeState(entry.state);
+  return true;
 }
 
 // Parents answer their children's colour questions with the skin's colours.
@@ -171,7 +184,7 @@ bool ButtonDrawsDirectly(UINT msg) {
   }
 }
 
-LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s) {
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s, WNDPROC replaced) {
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -201,7 +214,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s) {
     default:
       break;
   }
-  const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+  const LRESULT result = CallWindowProcW(replaced, hwnd, msg, wp, lp);
   const bool redraw = s.kind == Kind::kGroupBox
                           ? msg == WM_SETTEXT || msg == WM_ENABLE || msg == WM_UPDATEUISTATE
                           : ButtonDrawsDirectly(msg);
@@ -209,15 +222,17 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s) {
   return result;
 }
 
-LRESULT CALLBACK SkinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-  auto* s = reinterpret_cast<WindowState*>(ref);
+LRESULT CALLBACK SkinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  const int i = Find(hwnd);
+  if (i < 0) return DefWindowProcW(hwnd, msg, wp, lp);  // not reached: every window of ours is noted
+  WindowState* s = g.windows[i].state;
+  const WNDPROC replaced = g.windows[i].replaced;
   if (msg == WM_NCDESTROY) {
     Forget(hwnd);
-    RemoveWindowSubclass(hwnd, SkinProc, kSubclassId);
     FreeState(s);
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return CallWindowProcW(replaced, hwnd, msg, wp, lp);
   }
-  if (!g.active) return DefSubclassProc(hwnd, msg, wp, lp);
+  if (!g.active) return CallWindowProcW(replaced, hwnd, msg, wp, lp);
 
   if (s->kind == Kind::kTopLevel || s->kind == Kind::kGroupBox) {
     LRESULT colour;
@@ -233,15 +248,15 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
     case Kind::kGroupBox:
     case Kind::kPushButton:
     case Kind::kRadio:
-      return ButtonProc(hwnd, msg, wp, lp, *s);
+      return ButtonProc(hwnd, msg, wp, lp, *s, replaced);
     case Kind::kEdit:
       if (msg == WM_NCPAINT) {
-        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        const LRESULT r = CallWindowProcW(replaced, hwnd, msg, wp, lp);
         PaintEditFrame(hwnd, g.palette);
         return r;
       }
       if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS || msg == WM_ENABLE) {
-        const LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+        const LRESULT r = CallWindowProcW(replaced, hwnd, msg, wp, lp);
         PaintEditFrame(hwnd, g.palette);
         return r;
       }
@@ -257,7 +272,7 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, D
       if (msg == WM_ERASEBKGND) return 1;
       break;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallWindowProcW(replaced, hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK CreationHook(int code, WPARAM wp, LPARAM lp) {
@@ -293,7 +308,11 @@ void Detach(bool repaint) {
   g.active = false;
   if (g.hook != nullptr) UnhookWindowsHookEx(g.hook);
   g.hook = nullptr;
-  while (g.count > 0) Release(g.windows[--g.count]);
+  int kept = 0;
+  for (int i = 0; i < g.count; ++i) {
+    if (!Release(g.windows[i])) g.windows[kept++] = g.windows[i];
+  }
+  g.count = kept;
   if (repaint && g.thread != 0) EnumThreadWindows(g.thread, Repaint, 0);
   FreePalette(g.palette);
   g.thread = 0;
