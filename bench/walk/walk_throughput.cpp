@@ -13,19 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "corpus_file.h"
 #include "text_services.h"
 #include "unicode_text.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s: run scripts/make-bench-corpus.sh first\n", path.c_str());
-    std::exit(1);
-  }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 template <class Pass>
 void Measure(const char* corpus, const char* form, double bytes, int passes, Pass pass) {
@@ -52,8 +44,8 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const int passes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
   for (const char* name : {"mixed", "pure"}) {
-    const std::string gbk = ReadFile(dir + "/" + name + ".gbk");
-    const std::string utf8 = ReadFile(dir + "/" + name + ".utf8");
+    const std::string gbk = vantrelle::bench::ReadCorpusFile(dir + "/" + name + ".gbk");
+    const std::string utf8 = vantrelle::bench::ReadCorpusFile(dir + "/" + name + ".utf8");
     const std::u16string utf16 = vantrelle::GbkToUtf16(gbk);
     std::string out(gbk.size(), '\0');
     std::string out8;
