@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus_file.h"
 #include "text_services.h"
 #include "unicode_text.h"
 
@@ -29,15 +30,6 @@ struct Corpus {
   std::string utf8;     // the same text, for the UTF-8 path and OpenCC
   std::u16string utf16; // the same text, as the window and the web page hold it
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s: run scripts/make-bench-corpus.sh first\n", path.c_str());
-    std::exit(1);
-  }
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Seconds per iteration and bytes per iteration of every run, by name.
 struct Measure {
@@ -220,7 +212,7 @@ int main(int argc, char** argv) {
   corpora.reserve(2);
   for (const char* name : {"Mixed", "Pure"}) {
     const std::string file = name == std::string("Mixed") ? "mixed" : "pure";
-    corpora.push_back({name, ReadFile(dir + "/" + file + ".gbk"), ReadFile(dir + "/" + file + ".utf8"), {}});
+    corpora.push_back({name, vantrelle::bench::ReadCorpusFile(dir + "/" + file + ".gbk"), vantrelle::bench::ReadCorpusFile(dir + "/" + file + ".utf8"), {}});
     const std::u16string utf16 = vantrelle::GbkToUtf16(corpora.back().gbk);
     corpora.back().utf16 = utf16;
   }

@@ -1,7 +1,10 @@
 // vantrelle-text: the text services of Vantrelle for scripts and terminals.
-// Reads standard input, writes standard output; see cli/README.md.
+// Reads the files it is given, or standard input, a piece at a time and
+// writes the result as it goes; see cli/README.md and cli/manual.txt.
 #include <cstdio>
-#include <cstdlib>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,55 +12,61 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
+#include "file_io.h"
+#include "help_text.h"
 #include "text_services.h"
+#include "text_stream.h"
 #include "unicode_text.h"
+#include "vantrelle_version.h"
 
 namespace {
 
 using namespace std::string_view_literals;
-using vantrelle::NicknameStyle;
 using vantrelle::NicknameStyleTable;
+using vantrelle::cli::Input;
+using vantrelle::cli::NamedFile;
+using vantrelle::cli::Output;
+using vantrelle::cli::Service;
+using vantrelle::cli::TextStream;
 
-constexpr int kExitInvalidInput = 1;  // also any read or write failure
+constexpr int kExitFailure = 1;  // invalid input, a read or write failure, no memory
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kHelp =
-    "usage: vantrelle-text [--gbk] COMMAND\n"
-    "\n"
-    "commands:\n"
-    "  martian        convert standard input to Martian script\n"
-    "  traditional    convert standard input to Traditional characters\n"
-    "  decorate N     decorate each line of standard input in style N (1-20)\n"
-    "  styles         list the styles: number, prefix, suffix, sample (tab-separated)\n"
-    "\n"
-    "options:\n"
-    "  --gbk          read and write raw GBK bytes instead of UTF-8\n"
-    "  --help         show this help\n"
-    "\n"
-    "Text is UTF-8 by default; characters GBK cannot encode pass through unchanged.\n"
-    "Exit status: 0 done, 1 invalid UTF-8 input or an I/O error, 2 usage error.\n";
+constexpr std::string_view kVersionText = "vantrelle-text (Vantrelle) " VANTRELLE_VERSION "\n";
 
 // "QQ寶贝", the nickname the window's style captions show.
 constexpr std::string_view kSampleNickname = "QQ\x8C\x9A\xB1\xB4"sv;
 
+// An argument in the form the system gave it (file names) and in UTF-8.
+using Argument = NamedFile;
+
 enum class Command { Martian, Traditional, Decorate, Styles };
 
 struct Invocation {
-  Command command;
+  Command command = Command::Martian;
   bool gbk = false;
   std::size_t style = 0;  // 0-based row of NicknameStyleTable, for Decorate
+  std::vector<Argument> files;
+  std::optional<Argument> output;
 };
 
-[[noreturn]] void Exit(int status, std::string_view message) {
+// Ends the run with status 1 and a one-line message.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+void PrintMessage(std::string_view message) {
   std::fprintf(stderr, "vantrelle-text: %.*s\n", static_cast<int>(message.size()), message.data());
-  std::exit(status);
 }
 
-[[noreturn]] void UsageError(const std::string& message) {
-  Exit(kExitUsage, message + " (try 'vantrelle-text --help')");
-}
+struct UsageFailure {
+  std::string message;
+};
+
+[[noreturn]] void UsageError(const std::string& message) { throw UsageFailure{message}; }
 
 // An argument as a message quotes it: on one line, whatever it holds.
 std::string Quoted(std::string_view arg) {
@@ -82,21 +91,44 @@ std::size_t ParseStyleNumber(std::string_view text) {
   return number - 1;
 }
 
-Invocation ParseArguments(int argc, char** argv) {
-  std::vector<std::string_view> words;
+// --help and --version answer at once, wherever they stand.
+struct EarlyAnswer {
+  std::string_view text;
+};
+
+Invocation ParseArguments(const std::vector<Argument>& args) {
+  std::vector<Argument> words;
+  std::optional<Argument> output;
   bool gbk = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fwrite(kHelp.data(), 1, kHelp.size(), stdout);
-      std::exit(std::fflush(stdout) == 0 ? 0 : kExitInvalidInput);
-    }
-    if (arg == "--gbk") {
-      gbk = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      UsageError("unknown option " + Quoted(arg));
-    } else {
+  bool optionsEnded = false;
+  auto setOutput = [&](Argument file) {
+    if (output) UsageError("more than one output file");
+    if (file.name.empty()) UsageError("empty output file name");
+    output = std::move(file);
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const Argument& arg = args[i];
+    const std::string_view text = arg.name;
+    if (optionsEnded || text == "-" || text.empty() || text[0] != '-') {
       words.push_back(arg);
+    } else if (text == "--") {
+      optionsEnded = true;
+    } else if (text == "--help" || text == "-h") {
+      throw EarlyAnswer{vantrelle::cli::kHelpText};
+    } else if (text == "--version") {
+      throw EarlyAnswer{kVersionText};
+    } else if (text == "--gbk") {
+      gbk = true;
+    } else if (text == "-o" || text == "--output") {
+      if (i + 1 == args.size()) UsageError(std::string(text) + ": missing file name");
+      setOutput(args[++i]);
+    } else if (text.rfind("--output=", 0) == 0 || (text.rfind("-o", 0) == 0 && text.size() > 2)) {
+      // The file name is the rest of the argument, in both of its forms
+      // (the option itself is ASCII, as long in either).
+      const std::size_t skip = text[1] == 'o' ? 2 : 9;
+      setOutput({arg.path.substr(skip), std::string(text.substr(skip))});
+    } else {
+      UsageError("unknown option " + Quoted(text));
     }
   }
   if (words.empty()) UsageError("missing command");
@@ -105,136 +137,147 @@ Invocation ParseArguments(int argc, char** argv) {
     std::string_view name;
     Command command;
     std::size_t operands;
+    bool takesFiles;
   } kCommands[] = {
-      {"martian", Command::Martian, 0},
-      {"traditional", Command::Traditional, 0},
-      {"decorate", Command::Decorate, 1},
-      {"styles", Command::Styles, 0},
+      {"martian", Command::Martian, 0, true},
+      {"traditional", Command::Traditional, 0, true},
+      {"decorate", Command::Decorate, 1, true},
+      {"styles", Command::Styles, 0, false},
   };
   for (const auto& entry : kCommands) {
-    if (entry.name != words[0]) continue;
+    if (entry.name != words[0].name) continue;
     if (words.size() - 1 < entry.operands) UsageError(std::string(entry.name) + ": missing style number");
-    if (words.size() - 1 > entry.operands)
-      UsageError(std::string(entry.name) + ": unexpected argument " + Quoted(words[entry.operands + 1]));
-    Invocation invocation{entry.command, gbk};
-    if (entry.command == Command::Decorate) invocation.style = ParseStyleNumber(words[1]);
+    if (!entry.takesFiles && words.size() - 1 > entry.operands)
+      UsageError(std::string(entry.name) + ": unexpected argument " + Quoted(words[entry.operands + 1].name));
+    Invocation invocation;
+    invocation.command = entry.command;
+    invocation.gbk = gbk;
+    if (entry.command == Command::Decorate) invocation.style = ParseStyleNumber(words[1].name);
+    invocation.files.assign(words.begin() + 1 + static_cast<std::ptrdiff_t>(entry.operands), words.end());
+    invocation.output = std::move(output);
     return invocation;
   }
-  UsageError("unknown command " + Quoted(words[0]));
-}
-
-std::string ReadStandardInput() {
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, got);
-  if (std::ferror(stdin)) Exit(kExitInvalidInput, "cannot read standard input");
-  return text;
-}
-
-void WriteStandardOutput(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-    Exit(kExitInvalidInput, "cannot write standard output");
-}
-
-// In UTF-8 mode the whole input is checked before anything is written, so a
-// refused input leaves standard output empty.
-void RequireUtf8(std::string_view text) {
-  if (const auto offset = vantrelle::FindInvalidUtf8(text)) {
-    char message[96];
-    std::snprintf(message, sizeof message, "input is not valid UTF-8 at byte offset %zu (byte 0x%02X)", *offset,
-                  static_cast<unsigned>(static_cast<unsigned char>(text[*offset])));
-    Exit(kExitInvalidInput, message);
-  }
-}
-
-// The style as the output encoding spells it; decoration is plain byte
-// concatenation, so a UTF-8 line is framed by the UTF-8 form of the style.
-struct StyleText {
-  std::string prefix, suffix;
-};
-StyleText StyleIn(const NicknameStyle& style, bool gbk) {
-  if (gbk) return {std::string(style.prefix), std::string(style.suffix)};
-  return {vantrelle::GbkToUtf8(style.prefix), vantrelle::GbkToUtf8(style.suffix)};
-}
-
-std::string DecorateLine(const StyleText& style, std::string_view line) {
-  return vantrelle::DecorateNickname({style.prefix, style.suffix}, line);
-}
-
-// Each line loses its LF or CR LF terminator, is decorated, and gets the same
-// terminator back. Lines are cut at LF bytes, not by the GBK walk, so a stray
-// lead byte at the end of a line cannot swallow its terminator.
-std::string DecorateLines(std::string_view text, const StyleText& style) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  while (!text.empty()) {
-    const std::size_t lf = text.find('\n');
-    std::string_view line = text.substr(0, lf);
-    std::string_view terminator;
-    if (lf != std::string_view::npos) {
-      const bool crlf = lf > 0 && text[lf - 1] == '\r';
-      line = text.substr(0, crlf ? lf - 1 : lf);
-      terminator = text.substr(line.size(), lf + 1 - line.size());
-    }
-    out += DecorateLine(style, line);
-    out += terminator;
-    text.remove_prefix(line.size() + terminator.size());
-  }
-  return out;
+  UsageError("unknown command " + Quoted(words[0].name));
 }
 
 std::string ListStyles(bool gbk) {
-  const std::string sample = gbk ? std::string(kSampleNickname) : vantrelle::GbkToUtf8(kSampleNickname);
+  const auto encode = [gbk](std::string_view text) {
+    return gbk ? std::string(text) : vantrelle::GbkToUtf8(text);
+  };
+  const std::string sample = encode(kSampleNickname);
   std::string out;
   for (std::size_t row = 0; row < NicknameStyleTable.size(); ++row) {
-    const StyleText style = StyleIn(NicknameStyleTable[row], gbk);
-    out += std::to_string(row + 1) + '\t' + style.prefix + '\t' + style.suffix + '\t' + DecorateLine(style, sample) +
-           '\n';
+    const std::string prefix = encode(NicknameStyleTable[row].prefix), suffix = encode(NicknameStyleTable[row].suffix);
+    out += std::to_string(row + 1) + '\t' + prefix + '\t' + suffix + '\t' + prefix + sample + suffix + '\n';
   }
   return out;
 }
 
-// A conversion in both encodings: the GBK service on raw GBK bytes, or the
-// same conversion character by character on UTF-8.
-struct ConversionPair {
-  std::string (*gbk)(std::string_view);
-  vantrelle::Conversion unicode;
-};
-constexpr ConversionPair kMartian{vantrelle::ToMartianScript, vantrelle::Conversion::Martian};
-constexpr ConversionPair kTraditional{vantrelle::ToTraditional, vantrelle::Conversion::Traditional};
-
-std::string Convert(std::string_view text, bool gbk, const ConversionPair& conversion) {
-  if (gbk) return conversion.gbk(text);
-  RequireUtf8(text);
-  return vantrelle::ConvertUtf8(conversion.unicode, text);
+// Streams one input through the service: each piece read is converted and
+// written before the next is read.
+void ServeInput(const Invocation& invocation, Input& input, Output& output, std::string& out) {
+  static constexpr Service kServices[] = {Service::Martian, Service::Traditional, Service::Decorate};
+  TextStream stream(kServices[static_cast<int>(invocation.command)], invocation.gbk,
+                    NicknameStyleTable[invocation.style]);
+  bool fine = true;
+  for (std::string_view piece; fine && !(piece = input.Read()).empty();) {
+    fine = stream.Feed(piece, out);
+    output.Write(out);
+    out.clear();
+  }
+  if (fine) fine = stream.Finish(out);
+  output.Write(out);
+  out.clear();
+  if (!fine) {
+    char message[96];
+    std::snprintf(message, sizeof message, ": not valid UTF-8 at byte offset %llu (byte 0x%02X)",
+                  static_cast<unsigned long long>(stream.error()->offset), static_cast<unsigned>(stream.error()->byte));
+    throw Failure(input.name() + message);
+  }
 }
 
-}  // namespace
+void Run(const Invocation& invocation) {
+  std::optional<Output> output;
+  if (invocation.output) {
+    output.emplace(*invocation.output);
+  } else {
+    output.emplace();
+  }
+  if (invocation.command == Command::Styles) {
+    output->Write(ListStyles(invocation.gbk));
+  } else {
+    std::string out;
+    if (invocation.files.empty()) {
+      Input input;
+      ServeInput(invocation, input, *output, out);
+    }
+    for (const Argument& file : invocation.files) {
+      std::optional<Input> input;
+      if (file.name == "-") {
+        input.emplace();
+      } else {
+        input.emplace(file);
+      }
+      ServeInput(invocation, *input, *output, out);
+    }
+  }
+  output->Commit();
+}
 
-int main(int argc, char** argv) {
+int Main(std::vector<Argument> args) {
+  // Names reach messages, which stay on one line whatever a file is called.
+  for (Argument& arg : args)
+    for (char& c : arg.name)
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
 #ifdef _WIN32
   // Bytes in and out exactly: no CR LF translation, no stop at Ctrl+Z.
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  const Invocation invocation = ParseArguments(argc, argv);
-  switch (invocation.command) {
-    case Command::Styles:
-      WriteStandardOutput(ListStyles(invocation.gbk));
-      break;
-    case Command::Martian:
-      WriteStandardOutput(Convert(ReadStandardInput(), invocation.gbk, kMartian));
-      break;
-    case Command::Traditional:
-      WriteStandardOutput(Convert(ReadStandardInput(), invocation.gbk, kTraditional));
-      break;
-    case Command::Decorate: {
-      const std::string text = ReadStandardInput();
-      if (!invocation.gbk) RequireUtf8(text);
-      WriteStandardOutput(DecorateLines(text, StyleIn(NicknameStyleTable[invocation.style], invocation.gbk)));
-      break;
+  try {
+    try {
+      Run(ParseArguments(args));
+    } catch (const EarlyAnswer& answer) {
+      Output output;
+      output.Write(answer.text);
+      output.Commit();
     }
+    return 0;
+  } catch (const UsageFailure& failure) {
+    PrintMessage(failure.message + " (try 'vantrelle-text --help')");
+    return kExitUsage;
+  } catch (const std::bad_alloc&) {
+    // Nothing here may allocate: the message is a constant.
+    std::fputs("vantrelle-text: out of memory\n", stderr);
+    return kExitFailure;
+  } catch (const std::exception& failure) {
+    PrintMessage(failure.what());
+    return kExitFailure;
   }
-  return 0;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The command line as UTF-16, so that file names in any script reach the
+// file system intact; messages and options see UTF-8.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<Argument> args;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring path = argv[i];
+    std::string name(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
+                                                                  nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), name.data(),
+                        static_cast<int>(name.size()), nullptr, nullptr);
+    args.push_back({path, name});
+  }
+  return Main(args);
+}
+#else
+int main(int argc, char** argv) {
+  std::vector<Argument> args;
+  for (int i = 1; i < argc; ++i) args.push_back({argv[i], argv[i]});
+  return Main(args);
+}
+#endif

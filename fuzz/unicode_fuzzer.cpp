@@ -6,11 +6,13 @@
 //     bytes as converting it whole (how a reader that streams input cuts it);
 //   - UTF-16 conversion is the code-point table applied unit by unit;
 //   - decoration, GBK, UTF-8 and UTF-16 alike, is prefix + text + suffix of
-//     the style the first byte picks, the text exactly as it came.
+//     the style the first byte picks, the text exactly as it came;
+//   - the validation finds the same first ill-formed sequence as a naive one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,32 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
+// The first ill-formed sequence, by the table of well-formed byte sequences
+// of the Unicode standard, one sequence at a time.
+std::optional<std::size_t> NaiveFindInvalidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b(0) < 0x80) length = 1;
+    else if (b(0) >= 0xC2 && b(0) <= 0xDF) length = 2;
+    else if (b(0) >= 0xE0 && b(0) <= 0xEF) length = 3;
+    else if (b(0) >= 0xF0 && b(0) <= 0xF4) length = 4;
+    if (b(0) == 0xE0) low = 0xA0;
+    if (b(0) == 0xED) high = 0x9F;
+    if (b(0) == 0xF0) low = 0x90;
+    if (b(0) == 0xF4) high = 0x8F;
+    if (length == 0 || i + length > text.size()) return i;
+    if (length > 1 && (b(1) < low || b(1) > high)) return i;
+    for (std::size_t k = 2; k < length; ++k)
+      if ((b(k) & 0xC0) != 0x80) return i;
+    i += length;
+  }
+  return std::nullopt;
+}
+
 void CheckUtf8(Conversion conversion, std::string_view text, std::size_t cut) {
+  Require(vantrelle::FindInvalidUtf8(text) == NaiveFindInvalidUtf8(text));
   const std::string whole = vantrelle::ConvertUtf8(conversion, text);
   Require(whole.size() <= text.size() * 3 / 2);
   if (!vantrelle::FindInvalidUtf8(text)) Require(!vantrelle::FindInvalidUtf8(whole));

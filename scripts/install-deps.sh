@@ -13,6 +13,7 @@ packages=(
   wine wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wqy-zenhei fonts-wine
   locales attr file python3
+  dpkg-dev fakeroot man-db unzip
   emscripten node-acorn nodejs chromium
 )
 

@@ -11,7 +11,9 @@ status=0
 for tree in native fuzz win32 win64 web; do
   echo "=== tests: $tree ==="
   only=()
-  [ "$tree" = win64 ] && only=(-R '^(e2e|skin\.e2e)\.')  # the 64-bit tree is there for the rig alone
+  # The 64-bit tree is there for what Wine must run where 32-bit programs
+  # cannot: the rig and the companion's smoke test.
+  [ "$tree" = win64 ] && only=(-R '^(e2e|skin\.e2e|cli)\.')
   (cd "$root/build/$tree" && ctest --output-on-failure -j "$(nproc)" "${only[@]}") || status=1
 done
 exit $status

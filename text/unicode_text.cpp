@@ -298,16 +298,38 @@ std::u16string GbkToUtf16(std::string_view gbk) {
 }
 
 std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
-  for (std::size_t position = 0; position < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[position]);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t position = 0; position < size;) {
+    // The common cases first, as the conversion takes them: ASCII eight
+    // bytes at a time, and three-byte sequences that are no overlong form
+    // and no surrogate (ED followed by A0-BF).
+    if (position + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + position, 8);
+      const std::uint64_t high = FromLittleEndian64(word) & 0x8080808080808080u;
+      if (high == 0) {
+        position += 8;
+        continue;
+      }
+      position += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    }
+    while (position + 4 <= size) {
+      std::uint32_t four;
+      std::memcpy(&four, bytes + position, 4);
+      four = FromLittleEndian32(four);
+      if ((four & 0xC0C0F0u) != 0x8080E0u || (four & 0x200Fu) == 0 || (four & 0x200Fu) == 0x200Du) break;
+      position += 3;
+    }
+    if (position >= size) break;
+    const unsigned char lead = bytes[position];
     const std::size_t length = SequenceLength(lead);
-    if (length == 0 || position + length > text.size()) return position;
+    if (length == 0 || position + length > size) return position;
     if (length > 1) {
-      const auto second = static_cast<unsigned char>(text[position + 1]);
       const SecondByteRange range = SecondByteAfter(lead);
-      if (second < range.low || second > range.high) return position;
+      if (bytes[position + 1] < range.low || bytes[position + 1] > range.high) return position;
       for (std::size_t i = 2; i < length; ++i)
-        if (!IsContinuation(static_cast<unsigned char>(text[position + i]))) return position;
+        if (!IsContinuation(bytes[position + i])) return position;
     }
     position += length;
   }

@@ -2,81 +2,31 @@
 // it bytes on standard input and checks standard output, standard error and
 // the exit status. Expected conversions come from the text services library
 // itself, so these tests hold whatever the generated tables contain.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "nickname_styles.h"
+#include "run_cli.h"
 #include "text_services.h"
 #include "unicode_cases.h"
 #include "unicode_text.h"
 #include "utf8_cases.h"
-
-extern char** environ;
 
 namespace {
 
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 using vantrelle::NicknameStyleTable;
-
-struct Outcome {
-  int status = -1;  // exit status, or -1 when the process did not exit normally
-  std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs vantrelle-text with `args`. Standard input, output and error are
-// files, so no pipe can fill up and stall either side.
-Outcome RunCli(const std::vector<std::string>& args, std::string_view input = {}) {
-  static std::atomic<int> counter{0};
-  const std::string base = testing::TempDir() + "vantrelle-text-" + std::to_string(getpid()) + "-" +
-                           std::to_string(counter++);
-  const std::string inPath = base + ".in", outPath = base + ".out", errPath = base + ".err";
-  std::ofstream(inPath, std::ios::binary).write(input.data(), static_cast<std::streamsize>(input.size()));
-
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(VANTRELLE_TEXT_BINARY)};
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  Outcome outcome;
-  pid_t pid;
-  if (posix_spawn(&pid, VANTRELLE_TEXT_BINARY, &files, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
-  }
-  posix_spawn_file_actions_destroy(&files);
-  outcome.out = ReadFile(outPath);
-  outcome.err = ReadFile(errPath);
-  for (const auto& path : {inPath, outPath, errPath}) unlink(path.c_str());
-  return outcome;
-}
+using vantrelle::cli::test::IsOneMessageLine;
+using vantrelle::cli::test::Outcome;
+using vantrelle::cli::test::RunCli;
 
 std::string Printable(std::string_view bytes) { return testing::PrintToString(std::string(bytes)); }
 
-bool IsOneMessageLine(const std::string& err) {
-  return err.rfind("vantrelle-text: ", 0) == 0 && err.find('\n') == err.size() - 1;
-}
 
 // Every two-byte character GBK assigns, in code order: a text that meets
 // every cell of both conversion tables.
@@ -111,9 +61,10 @@ TEST(CliUsage, ErrorsExitWithTwoAndOneLineOnStandardError) {
       {"decorate", ""},
       {"decorate", "-1"},
       {"decorate", "99999999999999999999999"},
-      {"decorate", "1", "2"},
-      {"martian", "extra"},
       {"styles", "1"},
+      {"martian", "-o"},
+      {"-o", "a", "--output=b", "martian"},
+      {"--output=", "martian"},
       {"--bogus", "martian"},
       {"--gbk"},
       {"decorate", "bad\nnumber"},
@@ -209,7 +160,10 @@ TEST(CliUtf8, InvalidInputIsRefusedWithItsOffset) {
       if (args[0] == "decorate") args.push_back("3");
       const Outcome outcome = RunCli(args, c.bytes);
       EXPECT_EQ(outcome.status, 1) << command << ", " << c.what;
-      EXPECT_EQ(outcome.out, "") << command << ", " << c.what;
+      // Output goes out as the input comes, so what was written before the
+      // bad sequence was found must be a correct beginning of the result.
+      const Outcome valid = RunCli(args, c.bytes.substr(0, c.offset));
+      EXPECT_EQ(valid.out.compare(0, outcome.out.size(), outcome.out), 0) << command << ", " << c.what;
       EXPECT_TRUE(IsOneMessageLine(outcome.err)) << outcome.err;
       EXPECT_NE(outcome.err.find("offset " + std::to_string(c.offset) + " "), std::string::npos)
           << command << ", " << c.what << ": " << outcome.err;

@@ -49,4 +49,44 @@ printf 'a\377' >"$work/bad.utf8"
 check "invalid UTF-8 refused" 1 "$work/empty" "$work/bad.utf8" martian
 check "style 21 refused" 2 "$work/empty" "$work/empty" decorate 21
 
+# File names come from the UTF-16 command line: a Chinese name in any code page.
+printf 'QQ\345\257\266\350\264\235\n' >"$work/输入.txt"
+printf '\357\274\202QQ\345\257\266\350\264\235\343\202\233\n' >"$work/want.1"
+check "file argument with a Chinese name" 0 "$work/want.1" "$work/empty" decorate 1 "$work/输入.txt"
+status=0
+"$loader" "$exe" decorate 1 "$work/输入.txt" -o "$work/输出.txt" <"$work/empty" >"$work/out" 2>"$work/err" || status=$?
+if [ "$status" -eq 0 ] && cmp -s "$work/want.1" "$work/输出.txt" && [ ! -s "$work/out" ]; then
+  echo "ok   -o to a file with a Chinese name"
+else
+  echo "FAIL -o to a file with a Chinese name: status $status"; cat "$work/err"; failures=$((failures + 1))
+fi
+# -o replaces an existing file (MoveFileEx) and leaves no temporary file.
+printf 'old' >"$work/old.txt"
+"$loader" "$exe" decorate 1 "$work/输入.txt" -o "$work/old.txt" <"$work/empty" >/dev/null 2>&1 || true
+leftover=$(find "$work" -maxdepth 1 -name 'old.txt.tmp*' | wc -l)
+if cmp -s "$work/want.1" "$work/old.txt" && [ "$leftover" -eq 0 ]; then
+  echo "ok   -o replaces an existing file"
+else
+  echo "FAIL -o replaces an existing file"; failures=$((failures + 1))
+fi
+check "a missing input file" 1 "$work/empty" "$work/empty" martian "$work/none.txt"
+
+# A character split between two writes to the pipe, as a slow producer
+# writes: converted exactly as if it had come whole.
+printf '\345\255\227\n' >"$work/zi.utf8"
+"$loader" "$exe" martian <"$work/zi.utf8" >"$work/zi.martian" 2>/dev/null || true
+status=0
+{ printf '\345\255'; sleep 2; printf '\227\n'; } | "$loader" "$exe" martian >"$work/out" 2>"$work/err" || status=$?
+if [ "$status" -eq 0 ] && [ -s "$work/out" ] && cmp -s "$work/zi.martian" "$work/out"; then
+  echo "ok   a character split between reads"
+else
+  echo "FAIL a character split between reads: status $status"; cat "$work/err"; failures=$((failures + 1))
+fi
+
+version=$("$loader" "$exe" --version </dev/null 2>/dev/null | tr -d '\r')
+case "$version" in
+  "vantrelle-text (Vantrelle) "[0-9]*) echo "ok   --version: $version" ;;
+  *) echo "FAIL --version: '$version'"; failures=$((failures + 1)) ;;
+esac
+
 [ "$failures" -eq 0 ]

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -109,9 +108,7 @@ TEST(SkinCatalogue, EverySkinParsesAndStartsWithTheMagic) {
     EXPECT_EQ(std::memcmp(b.data(), ".SHE\x00\x03", 6), 0);
     Theme theme;
     ASSERT_EQ(ParseSkin(b.data(), b.size(), theme), ParseError::kNone);
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", n);  // the skin's number, two digits
-    EXPECT_EQ(std::string(theme.name).substr(0, 2), number);
+    EXPECT_EQ(std::string(theme.name).substr(0, 2), std::string(n < 10 ? "0" : "") + std::to_string(n));
   }
 }
 

@@ -1,0 +1,60 @@
+// A text service applied to a stream that arrives in pieces of any size.
+// Each piece is cut at the last character boundary it holds (a UTF-8
+// sequence, a GBK pair, for decoration also a CR that may begin CR LF); the
+// part before it is converted at once and the rest waits for the next piece.
+// Whatever the cuts, the output is byte for byte what the whole text at once
+// gives, and the memory held is one piece and a few bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text_services.h"
+
+namespace vantrelle::cli {
+
+enum class Service { Martian, Traditional, Decorate };
+
+// Where the first ill-formed UTF-8 sequence starts, counted from the first
+// byte of the stream, and that byte.
+struct InvalidUtf8 {
+  std::uint64_t offset;
+  unsigned char byte;
+};
+
+class TextStream {
+ public:
+  // `style` is used by Service::Decorate only. In UTF-8 mode (gbk false) the
+  // input is checked as it comes and the style is written in UTF-8.
+  TextStream(Service service, bool gbk, const NicknameStyle& style = NicknameStyleTable[0]);
+
+  // Takes the next piece of input and appends to `out` the output it
+  // completes. Returns false when the input is not well-formed UTF-8; then
+  // nothing of this piece is appended and error() says where.
+  bool Feed(std::string_view piece, std::string& out);
+
+  // The input has ended: appends the rest of the output. False as above,
+  // when the input ends inside a UTF-8 sequence.
+  bool Finish(std::string& out);
+
+  const std::optional<InvalidUtf8>& error() const { return error_; }
+
+ private:
+  std::size_t BoundaryBefore(std::string_view text) const;
+  bool Check(std::string_view text);
+  void Convert(std::string_view text, std::string& out);
+  void DecorateLines(std::string_view text, std::string& out);
+
+  Service service_;
+  bool gbk_;
+  std::string prefix_, suffix_;  // of the decoration, in the output's encoding
+  bool inLine_ = false;          // the current line's prefix has been written
+  std::string pending_;          // the bytes held back from the last piece, then the piece
+  std::uint64_t consumed_ = 0;   // bytes of the stream before pending_
+  std::optional<InvalidUtf8> error_;
+};
+
+}  // namespace vantrelle::cli

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Windows zip, built as a user would build it from the sources:
+#   windows_zip.sh build WORK [FROM]  copy the sources (or those of the build
+#                                  in FROM) into WORK/src and run
+#                                  scripts/package.sh there (win32 tree)
+#   windows_zip.sh compare A B     the two builds gave the same bytes
+# Each build gets its own copy of the sources, so build paths differ.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+case "$1" in
+  build)
+    # build WORK [FROM]: FROM is an earlier build's WORK, whose sources (and
+    # commit time) this build takes, so both build exactly the same sources.
+    work=$2 from=${3:-}
+    rm -rf "$work"
+    mkdir -p "$work/src"
+    if [ -n "$from" ]; then
+      tar -xf "$from/sources.tar" -C "$work/src"
+      SOURCE_DATE_EPOCH=$(cat "$from/epoch")
+    elif git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+      # The working tree as it is (edits included), without build output.
+      (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+        xargs -0 -I{} sh -c 'test -e "$1" && printf "%s\0" "$1"' _ {} |
+        tar --null -T - -cf -) >"$work/sources.tar"
+      SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+    else
+      (cd "$root" && tar --exclude=./build --exclude=./dist -cf - .) >"$work/sources.tar"
+      SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
+    fi
+    [ -n "$from" ] || tar -xf "$work/sources.tar" -C "$work/src"
+    echo "$SOURCE_DATE_EPOCH" >"$work/epoch"
+    export SOURCE_DATE_EPOCH
+    "$work/src/scripts/package.sh" --output "$work/dist" win32 >"$work/build.log" 2>&1 || {
+      tail -n 40 "$work/build.log"; exit 1; }
+    cp "$work/src/build/win32/skin/library/SkinH_EL.dll" "$work/dist/"
+    ;;
+  compare)
+    a=$2 b=$3
+    status=0
+    for name in vantrelle.exe vantrelle-text.exe; do
+      for dir in "$a" "$b"; do
+        mkdir -p "$dir/unpacked"
+        unzip -oq "$dir"/dist/vantrelle-*-win32.zip "*/$name" -d "$dir/unpacked"
+      done
+    done
+    for file in dist/SkinH_EL.dll unpacked/*/vantrelle.exe unpacked/*/vantrelle-text.exe \
+                dist/vantrelle-*-win32.zip dist/SHA256SUMS; do
+      fa=$(echo "$a"/$file) fb=$(echo "$b"/$file)
+      if cmp -s "$fa" "$fb"; then
+        echo "same:   $file ($(sha256sum <"$fa" | cut -c1-16)...)"
+      else
+        echo "DIFFER: $file"; cmp -l "$fa" "$fb" | head -5 || true
+        status=1
+      fi
+    done
+    exit $status
+    ;;
+  *) echo "usage: windows_zip.sh build WORK [FROM] | compare A B" >&2; exit 2 ;;
+esac
