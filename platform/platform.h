@@ -1,7 +1,10 @@
-// Platform services of the Windows program: the control, clipboard and
-// message-box services, and the fatal-error path. The text a user types stays
-// UTF-16 from the control to the text services and back; only the program's
-// own constant GBK texts cross to UTF-16, through the shared codec.
+// Platform services of the Windows program, the layer just above the text
+// services: the control, clipboard and message-box services, the shell
+// request and the fatal-error path. It knows nothing of the windows built on
+// it nor of skinning; what the fatal path must tear down is registered with
+// it (OnFatalTeardown). The text a user types stays UTF-16 from the control
+// to the text services and back; only the program's own constant GBK texts
+// cross to UTF-16, through the shared codec.
 #pragma once
 
 #include <windows.h>
