@@ -99,7 +99,9 @@ export async function serveStatic(pageDir, { hostServes = () => undefined } = {}
     index: base,
     allowed: [base, ...[...files].filter((f) => f !== kModuleScript).map((f) => base + f)],
     url: (f) => base + f,
-    close: () => new Promise((r) => server.close(r)),
+    // Connections the browser keeps open (or opened ahead of a request that
+    // never came) would hold the server open: they are cut.
+    close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }),
   };
 }
 
