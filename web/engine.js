@@ -95,7 +95,7 @@ const VantrelleEngine = (() => {
       const fromScript = () => moduleFromScript().then(instantiate);
       // Inside a promise, so that a browser without WebAssembly gets a
       // rejection to report, before anything is loaded. Anything but a page
-      // served over HTTP (file:, or a phone's content: URL) cannot fetch.
+      // served over HTTP (file:, or any other scheme) cannot fetch.
       // A host that does not serve the .wasm, or serves something else under
       // its name, still gets a working page, through the script.
       loading = Promise.resolve().then(() => {
