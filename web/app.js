@@ -4,124 +4,133 @@
 "use strict";
 
 (() => {
-  const $ = (id) => document.getElementById(id);
-  const text = $("text");
-  const nickname = $("nickname");
-  const styleList = $("styles");
-  const status = $("status");
-  // Shown, greyed, while the nickname box is empty: the window's own sample.
-  const sampleNickname = nickname.placeholder;
+  // The module starts loading at once, while the browser reads the rest of
+  // the page (this script comes first in its head, not deferred).
+  const loading = VantrelleEngine.load();
 
-  // One line at the bottom of the screen that says what just happened.
-  let statusTimer = 0;
-  function say(message, ok) {
-    status.textContent = message;
-    status.dataset.state = ok ? "ok" : "error";
-    status.classList.add("shown");
-    clearTimeout(statusTimer);
-    statusTimer = setTimeout(() => status.classList.remove("shown"), ok ? 2500 : 6000);
-  }
+  function begin() {
+    const $ = (id) => document.getElementById(id);
+    const text = $("text");
+    const nickname = $("nickname");
+    const styleList = $("styles");
+    const status = $("status");
+    // Shown, greyed, while the nickname box is empty: the window's own sample.
+    const sampleNickname = nickname.placeholder;
 
-  // The asynchronous clipboard where the browser offers it (secure pages),
-  // otherwise the older copy command on a hidden selection. True only when
-  // the browser reports that the text was written.
-  async function copyText(value) {
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-      try {
-        await navigator.clipboard.writeText(value);
-        return true;
-      } catch (_) {
-        // Refused (no permission, page not focused): try the older way.
+    // One line at the bottom of the screen that says what just happened.
+    let statusTimer = 0;
+    function say(message, ok) {
+      status.textContent = message;
+      status.dataset.state = ok ? "ok" : "error";
+      status.classList.add("shown");
+      clearTimeout(statusTimer);
+      statusTimer = setTimeout(() => status.classList.remove("shown"), ok ? 2500 : 6000);
+    }
+
+    // The asynchronous clipboard where the browser offers it (secure pages),
+    // otherwise the older copy command on a hidden selection. True only when
+    // the browser reports that the text was written.
+    async function copyText(value) {
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        try {
+          await navigator.clipboard.writeText(value);
+          return true;
+        } catch (_) {
+          // Refused (no permission, page not focused): try the older way.
+        }
       }
+      const focused = document.activeElement;
+      const area = document.createElement("textarea");
+      area.value = value;
+      area.setAttribute("readonly", "");
+      area.className = "copy-source";
+      document.body.appendChild(area);
+      area.select();
+      area.setSelectionRange(0, value.length);
+      let copied = false;
+      try {
+        copied = document.execCommand("copy");
+      } catch (_) {
+        copied = false;
+      }
+      area.remove();
+      if (focused && focused.focus) focused.focus({ preventScroll: true });
+      return copied;
     }
-    const focused = document.activeElement;
-    const area = document.createElement("textarea");
-    area.value = value;
-    area.setAttribute("readonly", "");
-    area.className = "copy-source";
-    document.body.appendChild(area);
-    area.select();
-    area.setSelectionRange(0, value.length);
-    let copied = false;
-    try {
-      copied = document.execCommand("copy");
-    } catch (_) {
-      copied = false;
+
+    const kCopyFailed = "复制失败：浏览器不允许写入剪贴板，请长按文字手动复制";
+
+    async function copyAndSay(value, done) {
+      if (await copyText(value)) say(done, true);
+      else say(kCopyFailed, false);
     }
-    area.remove();
-    if (focused && focused.focus) focused.focus({ preventScroll: true });
-    return copied;
-  }
 
-  const kCopyFailed = "复制失败：浏览器不允许写入剪贴板，请长按文字手动复制";
-
-  async function copyAndSay(value, done) {
-    if (await copyText(value)) say(done, true);
-    else say(kCopyFailed, false);
-  }
-
-  function buildStyleRows(count) {
-    const rows = [];
-    for (let style = 1; style <= count; ++style) {
-      const item = document.createElement("li");
-      const number = document.createElement("span");
-      number.className = "number";
-      number.textContent = String(style);
-      const output = document.createElement("output");
-      output.className = "decorated";
-      output.id = "style-" + style;
-      const copy = document.createElement("button");
-      copy.type = "button";
-      copy.className = "copy";
-      copy.textContent = "复制";
-      copy.setAttribute("aria-label", "复制样式" + style);
-      item.append(number, output, copy);
-      styleList.appendChild(item);
-      rows.push({ output, copy });
+    function buildStyleRows(count) {
+      const rows = [];
+      for (let style = 1; style <= count; ++style) {
+        const item = document.createElement("li");
+        const number = document.createElement("span");
+        number.className = "number";
+        number.textContent = String(style);
+        const output = document.createElement("output");
+        output.className = "decorated";
+        output.id = "style-" + style;
+        const copy = document.createElement("button");
+        copy.type = "button";
+        copy.className = "copy";
+        copy.textContent = "复制";
+        copy.setAttribute("aria-label", "复制样式" + style);
+        item.append(number, output, copy);
+        styleList.appendChild(item);
+        rows.push({ output, copy });
+      }
+      return rows;
     }
-    return rows;
-  }
 
-  function start(engine) {
-    const rows = buildStyleRows(engine.styleCount);
+    function start(engine) {
+      const rows = buildStyleRows(engine.styleCount);
 
-    function showStyles() {
-      const name = nickname.value;
-      const empty = name.length === 0;
-      styleList.classList.toggle("sample", empty);
-      rows.forEach((row, index) => {
-        row.output.value = engine.decorate(index + 1, empty ? sampleNickname : name);
-        row.copy.disabled = empty;
+      function showStyles() {
+        const name = nickname.value;
+        const empty = name.length === 0;
+        styleList.classList.toggle("sample", empty);
+        rows.forEach((row, index) => {
+          row.output.value = engine.decorate(index + 1, empty ? sampleNickname : name);
+          row.copy.disabled = empty;
+        });
+      }
+
+      rows.forEach((row) => {
+        row.copy.addEventListener("click", () => copyAndSay(row.output.value, "已复制：" + row.output.value));
       });
+      nickname.addEventListener("input", showStyles);
+
+      $("to-traditional").addEventListener("click", () => {
+        text.value = engine.traditional(text.value);
+      });
+      // As in the desktop window, Martian script is also copied at once.
+      $("to-martian").addEventListener("click", () => {
+        text.value = engine.martian(text.value);
+        copyAndSay(text.value, "已转换为火星字并复制");
+      });
+      $("clear").addEventListener("click", () => {
+        text.value = "";
+        text.focus();
+      });
+      $("copy-text").addEventListener("click", () => copyAndSay(text.value, "已复制"));
+
+      showStyles();
+      document.documentElement.dataset.ready = "true";
+      performance.mark("vantrelle-ready");
     }
 
-    rows.forEach((row) => {
-      row.copy.addEventListener("click", () => copyAndSay(row.output.value, "已复制：" + row.output.value));
+    loading.then(start, (error) => {
+      document.documentElement.dataset.ready = "failed";
+      say("此浏览器无法运行本页（需要支持 WebAssembly 的浏览器）", false);
+      console.error(error);
     });
-    nickname.addEventListener("input", showStyles);
-
-    $("to-traditional").addEventListener("click", () => {
-      text.value = engine.traditional(text.value);
-    });
-    // As in the desktop window, Martian script is also copied at once.
-    $("to-martian").addEventListener("click", () => {
-      text.value = engine.martian(text.value);
-      copyAndSay(text.value, "已转换为火星字并复制");
-    });
-    $("clear").addEventListener("click", () => {
-      text.value = "";
-      text.focus();
-    });
-    $("copy-text").addEventListener("click", () => copyAndSay(text.value, "已复制"));
-
-    showStyles();
-    document.documentElement.dataset.ready = "true";
-    performance.mark("vantrelle-ready");
   }
 
-  VantrelleEngine.load().then(start, (error) => {
-    document.documentElement.dataset.ready = "failed";
-    say("此浏览器无法运行本页（需要支持 WebAssembly 的浏览器）", false);
-    console.error(error);
-  });
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", begin, { once: true });
+  else begin();
 })();

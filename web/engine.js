@@ -1,17 +1,43 @@
 // The text services of Vantrelle, compiled to WebAssembly from the same C++
-// as the desktop program. The module travels inside this script, base64
-// encoded, because a page opened from disk may not fetch a file beside it;
-// so it works the same from a folder, a phone's storage or any static host.
+// as the desktop program. The module is vantrelle.wasm, beside the page. A
+// page opened from disk may not fetch a file beside it (Chromium refuses
+// fetch and XMLHttpRequest of file: URLs), so there the same bytes come from
+// vantrelle-module.js, a script that holds them base64 encoded; a script of
+// the page's own folder loads from anywhere. Served over HTTP the page
+// fetches the .wasm and never loads that script, unless the host fails to
+// serve the .wasm.
 "use strict";
 
 const VantrelleEngine = (() => {
-  const kModule = "@VANTRELLE_WASM_BASE64@";
+  const kModuleFile = "vantrelle.wasm";
+  const kModuleScript = "vantrelle-module.js";
 
-  function moduleBytes() {
-    const text = atob(kModule);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-    return bytes;
+  // Any content type will do: a static host need not know what a .wasm is.
+  async function fetchModule() {
+    const response = await fetch(kModuleFile, { credentials: "omit" });
+    if (!response.ok) throw new Error(kModuleFile + ": HTTP " + response.status);
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  function moduleFromScript() {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = kModuleScript;
+      script.onload = () => {
+        const text = globalThis.VantrelleModule;
+        delete globalThis.VantrelleModule;  // the bytes are all that is kept
+        if (typeof text !== "string") {
+          reject(new Error(kModuleScript + " holds no module"));
+          return;
+        }
+        const binary = atob(text);
+        const bytes = new Uint8Array(binary.length);
+        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+        resolve(bytes);
+      };
+      script.onerror = () => reject(new Error("cannot load " + kModuleScript));
+      document.head.append(script);
+    });
   }
 
   // Text crosses as UTF-16 code units, exactly what a string holds, so
@@ -57,19 +83,26 @@ const VantrelleEngine = (() => {
       // Compiled at once where the browser allows it (the module is small,
       // and under load every hop to another thread and back costs more than
       // the compilation); otherwise, and where a browser limits what may be
-      // compiled on the page's thread, asynchronously. Inside a promise, so
-      // that a browser without WebAssembly gets a rejection to report.
-      loading = Promise.resolve().then(() => {
-        const bytes = moduleBytes();
-        let instance;
+      // compiled on the page's thread, asynchronously.
+      const instantiate = (bytes) => {
         try {
-          instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
+          return new WebAssembly.Instance(new WebAssembly.Module(bytes), imports);
         } catch (error) {
           if (!(error instanceof RangeError)) throw error;
-          return WebAssembly.instantiate(bytes, imports).then((result) => ready(result.instance));
+          return WebAssembly.instantiate(bytes, imports).then((result) => result.instance);
         }
-        return ready(instance);
-      });
+      };
+      const fromScript = () => moduleFromScript().then(instantiate);
+      // Inside a promise, so that a browser without WebAssembly gets a
+      // rejection to report, before anything is loaded. Anything but a page
+      // served over HTTP (file:, or any other scheme) cannot fetch.
+      // A host that does not serve the .wasm, or serves something else under
+      // its name, still gets a working page, through the script.
+      loading = Promise.resolve().then(() => {
+        if (typeof WebAssembly !== "object") throw new Error("this browser has no WebAssembly");
+        if (location.protocol !== "http:" && location.protocol !== "https:") return fromScript();
+        return fetchModule().then(instantiate).catch(fromScript);
+      }).then(ready);
     }
     return loading;
   }

@@ -1,23 +1,24 @@
 // Benchmark of the offline page in headless Chromium: what it loads, how
-// long from navigation to the first conversion being ready, and how long
-// converting 300,000 characters takes. Never run by ctest.
+// long from navigation to the first conversion being ready, each both opened
+// from disk and served over HTTP from 127.0.0.1, and how long converting
+// 300,000 characters takes. Never run by ctest.
 //
 //   node bench/web/page_bench.mjs --page build/web/page [--runs 21]
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
 import { Browser } from "../../tests/web/chromium.mjs";
-import { fileUrls, openPage } from "../../tests/web/harness.mjs";
+import { fileUrls, openPage, serveStatic } from "../../tests/web/harness.mjs";
 
 const { values: options } = parseArgs({
   options: { page: { type: "string" }, runs: { type: "string", default: "21" } },
 });
 const runs = Number(options.runs);
 const { index, allowed } = fileUrls(options.page);
+const host = await serveStatic(options.page);
 
 function summary(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -48,32 +49,41 @@ writeFileSync(join(floorDir, "index.html"),
 writeFileSync(join(floorDir, "floor.js"),
               'performance.mark("vantrelle-ready"); document.documentElement.dataset.ready = "true";');
 const floor = fileUrls(floorDir);
+const floorHost = await serveStatic(floorDir);
 
 const browser = await Browser.launch();
 try {
-  // What the page loads: every request, by file.
-  const first = await openPage(browser, index, allowed);
-  const loaded = [...new Set(first.requests.seen)];
-  const foreign = first.requests.foreign();
-  if (foreign.length) throw new Error(`requests other than the page's own files: ${foreign.join(", ")}`);
-  let total = 0, totalGzip = 0;
-  console.log("| File | Bytes | gzip -9 |\n|---|---|---|");
-  for (const url of loaded) {
-    const bytes = readFileSync(fileURLToPath(url));
-    total += bytes.length;
-    totalGzip += gzipSync(bytes, { level: 9 }).length;
-    console.log(`| ${url.split("/").pop()} | ${bytes.length} | ${gzipSync(bytes, { level: 9 }).length} |`);
+  // What the page loads each way: every request, by file.
+  for (const [way, url, files] of [["opened from disk", index, allowed], ["served over HTTP", host.index, host.allowed]]) {
+    const first = await openPage(browser, url, files);
+    const loaded = [...new Set(first.requests.seen)];
+    const foreign = first.requests.foreign();
+    if (foreign.length) throw new Error(`requests other than the page's own files: ${foreign.join(", ")}`);
+    let total = 0, totalGzip = 0;
+    console.log(`Loaded when ${way}:\n\n| File | Bytes | gzip -9 |\n|---|---|---|`);
+    for (const url of loaded) {
+      const name = decodeURIComponent(url.split("/").pop()) || "index.html";
+      const bytes = readFileSync(join(options.page, name));
+      total += bytes.length;
+      totalGzip += gzipSync(bytes, { level: 9 }).length;
+      console.log(`| ${name} | ${bytes.length} | ${gzipSync(bytes, { level: 9 }).length} |`);
+    }
+    console.log(`| everything the page loads | ${total} | ${totalGzip} |\n`);
+    await first.send("Page.close");
   }
-  console.log(`| everything the page loads | ${total} | ${totalGzip} |\n`);
-  await first.send("Page.close");
 
   // From navigation start to the moment the buttons convert, each in a
-  // fresh tab, alternating with the floor.
-  const ready = [], floorReady = [];
+  // fresh tab, the page and the floor each way in turn.
+  const measures = [
+    { what: "load to first conversion ready (fresh tab, file://)", url: index, files: allowed },
+    { what: "the same for the floor: an empty page with one deferred script", url: floor.index, files: floor.allowed },
+    { what: "load to first conversion ready (fresh tab, http://127.0.0.1)", url: host.index, files: host.allowed },
+    { what: "the same for the floor, over HTTP", url: floorHost.index, files: floorHost.allowed },
+  ].map((m) => ({ ...m, values: [] }));
   for (let i = 0; i < runs; ++i) {
-    for (const [url, files, into] of [[index, allowed, ready], [floor.index, floor.allowed, floorReady]]) {
-      const page = await openPage(browser, url, files);
-      into.push(await page.evaluate("performance.getEntriesByName('vantrelle-ready')[0].startTime"));
+    for (const m of measures) {
+      const page = await openPage(browser, m.url, m.files);
+      m.values.push(await page.evaluate("performance.getEntriesByName('vantrelle-ready')[0].startTime"));
       await page.send("Page.close");
     }
   }
@@ -110,13 +120,14 @@ try {
 
   console.log(`Runs: ${runs}. Milliseconds.\n`);
   console.log("| Measure | Median | Range |\n|---|---|---|");
-  row("load to first conversion ready (fresh tab, file://)", ready);
-  row("the same for the floor: an empty page with one deferred script", floorReady);
+  for (const m of measures) row(m.what, m.values);
   row("Martian script, 300,000 characters, engine call", timings.martian);
   row("Traditional characters, 300,000 characters, engine call", timings.traditional);
   row("转换为火星字 pressed on 300,000 characters (read, convert, write the box)", timings.button);
   row("then the browser's layout of the converted box", timings.layout);
 } finally {
   await browser.close();
+  await host.close();
+  await floorHost.close();
   rmSync(floorDir, { recursive: true, force: true });
 }

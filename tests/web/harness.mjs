@@ -14,6 +14,12 @@ export function pageFiles(pageDir) {
   return readdirSync(pageDir).sort();
 }
 
+// The module comes one of two ways. Served over HTTP the page fetches the
+// .wasm; opened from disk, where it may not fetch, it loads the same bytes
+// in a script. Each way loads every other file of the folder.
+export const kFetchedModule = "vantrelle.wasm";
+export const kModuleScript = "vantrelle-module.js";
+
 // Watches every request of a page (and of any frame or worker it might
 // start): `foreign()` lists those that are not one of `allowed`.
 export async function watchRequests(page, allowed) {
@@ -57,19 +63,29 @@ export async function openPage(browser, url, allowedUrls, { width = 360, height 
   return page;
 }
 
+// The page opened from disk: `allowed` is what it may ask for, every file
+// but the .wasm, which it must not even try to fetch.
 export function fileUrls(pageDir) {
-  const index = pathToFileURL(join(resolve(pageDir), "index.html")).href;
-  const allowed = pageFiles(pageDir).map((f) => pathToFileURL(join(resolve(pageDir), f)).href);
-  return { index, allowed };
+  const url = (f) => pathToFileURL(join(resolve(pageDir), f)).href;
+  const allowed = pageFiles(pageDir).filter((f) => f !== kFetchedModule).map(url);
+  return { index: url("index.html"), allowed, url };
 }
 
-// The page's files over HTTP on 127.0.0.1, as any static host would serve them.
-export async function serveStatic(pageDir) {
+// The page's files over HTTP on 127.0.0.1, as any static host would serve
+// them: `allowed` is what the page may ask for, every file but the module's
+// script. `hostServes(name)` can stand for a host that serves a file
+// differently: it returns { status, type, body } or nothing for the usual.
+export async function serveStatic(pageDir, { hostServes = () => undefined } = {}) {
   const types = { ".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",
                   ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm" };
   const files = new Set(pageFiles(pageDir));
   const server = createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://host").pathname.slice(1)) || "index.html";
+    const special = hostServes(name);
+    if (special) {
+      response.writeHead(special.status, special.type ? { "content-type": special.type } : {}).end(special.body);
+      return;
+    }
     if (!files.has(name)) {
       response.writeHead(404).end();
       return;
@@ -81,8 +97,11 @@ export async function serveStatic(pageDir) {
   const base = `http://127.0.0.1:${server.address().port}/`;
   return {
     index: base,
-    allowed: [base, ...[...files].map((f) => base + f)],
-    close: () => new Promise((r) => server.close(r)),
+    allowed: [base, ...[...files].filter((f) => f !== kModuleScript).map((f) => base + f)],
+    url: (f) => base + f,
+    // Connections the browser keeps open (or opened ahead of a request that
+    // never came) would hold the server open: they are cut.
+    close: () => new Promise((r) => { server.close(r); server.closeAllConnections(); }),
   };
 }
 

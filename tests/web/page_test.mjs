@@ -11,16 +11,20 @@
 //   hosted      the page from a static HTTP server; stores nothing; works
 //               where only asynchronous compilation is allowed; says so
 //               when the browser cannot run it
+//   loading     which files each way of opening the page loads: from disk
+//               the module's script and never a fetch of the .wasm, from a
+//               host the .wasm and never the script; every file of the
+//               folder by one of them; hosts that serve the .wasm badly
 //
 // Every group fails when the page asks for anything but its own files.
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 
 import { Browser } from "./chromium.mjs";
 import {
-  asTyped, companion, describeDifference, fileUrls, openPage, readString, readUnicodeCases,
-  serveStatic, typeInto,
+  asTyped, companion, describeDifference, fileUrls, kFetchedModule, kModuleScript, openPage, pageFiles,
+  readString, readUnicodeCases, serveStatic, typeInto, watchRequests,
 } from "./harness.mjs";
 
 const { positionals: [group], values: options } = parseArgs({
@@ -55,9 +59,9 @@ async function companionGroup(browser) {
   await grantClipboard(browser);  // long texts are pasted
   const page = await openPage(browser, index, allowed);
   const tool = options.tool;
-  // The page's folder holds nothing that the page does not load.
+  // Opened from disk, the page loads every file of its folder but the .wasm.
   const unused = allowed.filter((url) => !page.requests.seen.includes(url));
-  check(unused.length === 0, `files in the page's folder that it never loads: ${unused.join(", ")}`);
+  check(unused.length === 0, `files that the page opened from disk never loads: ${unused.join(", ")}`);
 
   for (const { name, text } of cases) {
     // The text box, both conversions, each from the freshly typed text.
@@ -255,16 +259,20 @@ async function hostedGroup(browser) {
       document.head.append(link); })`);
     check(page.requests.foreign().some((url) => url.endsWith("style.css?elsewhere")),
           `the request watch missed a request: ${page.requests.seen.join(", ")}`);
-    await withoutWebAssembly(browser, server.index);
-    await withAsynchronousCompileOnly(browser, server.index);
+    for (const index of [server.index, fileUrls(options.page).index]) {
+      await withoutWebAssembly(browser, index);
+      await withAsynchronousCompileOnly(browser, index);
+    }
   } finally {
     await server.close();
   }
 }
 
-// A browser without WebAssembly gets a message that says so, not a dead page.
+// A browser without WebAssembly gets a message that says so, not a dead
+// page, and is not made to load the module first.
 async function withoutWebAssembly(browser, url) {
   const page = await browser.newPage();
+  const requests = await watchRequests(page, new Set());
   await page.send("Page.enable");
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: "delete globalThis.WebAssembly;" });
   await page.navigate(url);
@@ -272,7 +280,9 @@ async function withoutWebAssembly(browser, url) {
   const seen = await page.evaluate(`({ ready: document.documentElement.dataset.ready,
     status: document.getElementById("status").textContent, state: document.getElementById("status").dataset.state })`);
   check(seen.ready === "failed" && seen.state === "error" && seen.status.includes("WebAssembly"),
-        `without WebAssembly: ${JSON.stringify(seen)}`);
+        `without WebAssembly (${url}): ${JSON.stringify(seen)}`);
+  const module = requests.seen.filter((u) => u.endsWith(kFetchedModule) || u.endsWith(kModuleScript));
+  check(module.length === 0, `without WebAssembly the page still loaded ${module.join(", ")}`);
   await page.send("Page.close");
 }
 
@@ -286,14 +296,91 @@ async function withAsynchronousCompileOnly(browser, url) {
     WebAssembly.Module = function () { throw new RangeError("WebAssembly.Module(): Buffer size is too large"); };` });
   await page.navigate(url);
   await page.waitUntil("document.documentElement.dataset.ready !== undefined", "the page to start");
-  check((await page.evaluate("document.documentElement.dataset.ready")) === "true", "asynchronous compilation: the page did not start");
+  check((await page.evaluate("document.documentElement.dataset.ready")) === "true", `asynchronous compilation (${url}): the page did not start`);
   await typeInto(page, "#text", "QQ火星文");
   await page.click("#to-martian");
-  check((await readString(page, "document.getElementById('text').value")) === "QQ吙煋攵", "asynchronous compilation: conversion");
+  check((await readString(page, "document.getElementById('text').value")) === "QQ吙煋攵", `asynchronous compilation (${url}): conversion`);
   await page.send("Page.close");
 }
 
-const groups = { companion: companionGroup, clipboard: clipboardGroup, layout: layoutGroup, hosted: hostedGroup };
+// --- Loading ---------------------------------------------------------------------
+
+// The page works: a conversion and a decoration.
+async function checkWorks(page, where) {
+  await typeInto(page, "#text", "QQ火星文😀");
+  await page.click("#to-martian");
+  check((await readString(page, "document.getElementById('text').value")) === "QQ吙煋攵😀", `${where}: conversion`);
+  await typeInto(page, "#nickname", "abc");
+  check((await readString(page, "document.getElementById('style-18').value")) === "_Smileabcヾ", `${where}: decoration`);
+}
+
+// Exactly `expected` (names of the page's files) were asked for, each once.
+function checkLoaded(page, where, url, expected) {
+  const seen = page.requests.seen;
+  const want = expected.map(url).sort();
+  check(JSON.stringify([...seen].sort()) === JSON.stringify(want),
+        `${where}: loaded ${[...seen].sort().join(", ")}; expected ${want.join(", ")}`);
+}
+
+async function loadingGroup(browser) {
+  const files = pageFiles(options.page);
+  // Both ways must run the same module.
+  const script = readFileSync(join(options.page, kModuleScript), "utf8");
+  const encoded = /^globalThis\.VantrelleModule = "([A-Za-z0-9+/=]+)";\n$/.exec(script);
+  check(encoded && Buffer.from(encoded[1], "base64").equals(readFileSync(join(options.page, kFetchedModule))),
+        `${kModuleScript} does not hold the bytes of ${kFetchedModule}`);
+
+  // From disk: the module's script, and not even an attempt at the .wasm.
+  const disk = fileUrls(options.page);
+  let page = await openPage(browser, disk.index, disk.allowed);
+  await checkWorks(page, "file://");
+  checkRequests(page, "file://");
+  const fromDisk = files.filter((f) => f !== kFetchedModule);
+  checkLoaded(page, "file://", disk.url, fromDisk);
+  await page.send("Page.close");
+
+  // From a host: the .wasm, never the module's script.
+  const host = await serveStatic(options.page);
+  const fromHost = files.filter((f) => f !== kModuleScript);
+  try {
+    page = await openPage(browser, host.url("index.html"), host.allowed);
+    await checkWorks(page, "http");
+    checkRequests(page, "http");
+    checkLoaded(page, "http", host.url, fromHost);
+    await page.send("Page.close");
+  } finally {
+    await host.close();
+  }
+  const neither = files.filter((f) => !fromDisk.includes(f) && !fromHost.includes(f));
+  check(neither.length === 0, `files in the page's folder that neither way loads: ${neither.join(", ")}`);
+
+  // Hosts that serve the .wasm badly. A host that does not know the type
+  // of a .wasm still gets it fetched; one that has no .wasm, or answers
+  // with a page of its own, gets the module's script instead.
+  const wasm = readFileSync(join(options.page, kFetchedModule));
+  const hosts = [
+    { what: "the .wasm as application/octet-stream", serves: { status: 200, type: "application/octet-stream", body: wasm }, script: false },
+    { what: "the .wasm without a content type", serves: { status: 200, body: wasm }, script: false },
+    { what: "no .wasm (404)", serves: { status: 404, type: "text/html", body: "<h1>Not Found</h1>" }, script: true },
+    { what: "a page of its own for the .wasm", serves: { status: 200, type: "text/html", body: "<!doctype html><p>home</p>" }, script: true },
+  ];
+  for (const { what, serves, script } of hosts) {
+    const odd = await serveStatic(options.page, { hostServes: (name) => (name === kFetchedModule ? serves : undefined) });
+    try {
+      page = await openPage(browser, odd.index, [...odd.allowed, odd.url(kModuleScript)]);
+      await checkWorks(page, `a host serving ${what}`);
+      check(page.requests.foreign().length === 0, `a host serving ${what}: requests ${page.requests.foreign().join(", ")}`);
+      const loadedScript = page.requests.seen.includes(odd.url(kModuleScript));
+      check(loadedScript === script, `a host serving ${what}: the module's script ${loadedScript ? "was" : "was not"} loaded`);
+      await page.send("Page.close");
+    } finally {
+      await odd.close();
+    }
+  }
+}
+
+const groups = { companion: companionGroup, clipboard: clipboardGroup, layout: layoutGroup, hosted: hostedGroup,
+                 loading: loadingGroup };
 if (!groups[group]) {
   console.error(`usage: page_test.mjs {${Object.keys(groups).join("|")}} --page DIR ...`);
   process.exit(2);
