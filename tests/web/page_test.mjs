@@ -218,6 +218,10 @@ async function layoutGroup(browser) {
     await page.evaluate("document.activeElement.blur(); window.scrollTo(0, 0)");
     await new Promise((r) => setTimeout(r, 400));  // let the copy message settle in
     const m = await measureAndCheck("filled");
+    // The picture shows the page once the copy message has gone, as it
+    // stays for a user; over it, the message would hide a style row.
+    await page.evaluate("document.getElementById('status').classList.remove('shown')");
+    await new Promise((r) => setTimeout(r, 400));
     if (!size.mobile) {
       const [left, right] = m.panels;
       check(left.right <= right.left && Math.abs(left.top - right.top) < 1,
