@@ -119,9 +119,9 @@ HFONT CreateChineseFont(LOGFONTW description) {
 }
 
 // DEFAULT_GUI_FONT at `dpi`, or its Chinese-capable twin; made once per DPI,
-// kept for the run. The stock font itself where it has that height (always
-// at 96 DPI on a 96-DPI system); elsewhere its 96-DPI description with the
-// height scaled, rounded toward zero.
+// kept for the run. The stock font itself where it has that height and
+// Chinese characters (at 96 DPI on a Chinese system); elsewhere its 96-DPI
+// description with the height scaled, rounded toward zero.
 HFONT DefaultGuiFont(int dpi) {
   static std::vector<std::pair<int, HFONT>> made;
   for (const auto& [madeDpi, font] : made) {
@@ -138,17 +138,9 @@ HFONT DefaultGuiFont(int dpi) {
   description.lfWidth = ScaleFontSizeForDpi(description.lfWidth, dpi);
   LOGFONTW stockDescription{};
   GetObjectW(stock, sizeof stockDescription, &stockDescription);
-  HFONT font = nullptr;
-  if (stockDescription.lfHeight == description.lfHeight) {
-    if (HasChineseGlyphs(stock)) {
-      font = stock;
-    } else {
-      stockDescription.lfCharSet = GB2312_CHARSET;
-      font = CreateFontIndirectW(&stockDescription);
-    }
-  } else {
-    font = CreateChineseFont(description);
-  }
+  const bool stockFits = stockDescription.lfHeight == description.lfHeight;
+  HFONT font = stockFits && HasChineseGlyphs(stock) ? stock
+                                                    : CreateChineseFont(stockFits ? stockDescription : description);
   if (font == nullptr) font = stock;
   made.emplace_back(dpi, font);
   return font;
