@@ -35,8 +35,9 @@ namespace {  // internal linkage: see the top of this file
 // Since a byte below 0x80 is never a lead byte, the pairing starts afresh
 // after every one of them: in each run of consecutive high bytes, the lead
 // bytes are the first, third, fifth... of the run. That rule is computed on
-// the block's high-bit mask with a few integer operations (LeadBytes), so
-// the walk branches once per block and per lead byte, never on the bytes
+// the block's high-bit mask with a few integer operations (LeadBytes), and
+// the block's pairs are converted in eight fixed slots (ConvertPairsOfBlock),
+// so the walk branches only on the kind of block, never on the bytes
 // themselves, and the table look-ups of a block do not wait on each other.
 // A block of high bytes only (the text of Chinese) has its eight pairs at
 // fixed places and is converted without the mask.
@@ -81,6 +82,23 @@ void ConvertPair(const unsigned char* in, unsigned char* to, const PairTable& ta
   std::memcpy(to, table[PairIndex(in[0], in[1])].data(), 2);
 }
 
+// Converts the pairs whose lead bytes are the bits of `pairs` (not zero),
+// over the 16 bytes from `in`. Pairs never share a byte, so a block has at
+// most eight: all eight slots are always converted, the empty ones by
+// converting the block's last pair once more, which writes what it wrote
+// already. Mixed text changes between one- and two-byte characters every few
+// characters, and a loop over the pairs, whose count cannot be foreseen,
+// mispredicts its exit in most blocks; eight fixed slots cost fewer cycles.
+void ConvertPairsOfBlock(const unsigned char* in, unsigned char* to, std::uint32_t pairs, const PairTable& table) {
+  const std::uint32_t last = std::bit_floor(pairs);
+  unsigned at[8];
+  for (unsigned& slot : at) {
+    slot = static_cast<unsigned>(std::countr_zero(pairs | last));
+    pairs &= pairs - 1;
+  }
+  for (const unsigned slot : at) ConvertPair(in + slot, to + slot, table);
+}
+
 // One pass from the first byte to the last; the output has the input's length.
 template <class Block>
 void WalkPairs(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table) {
@@ -99,17 +117,13 @@ void WalkPairs(const unsigned char* in, std::size_t size, unsigned char* to, con
       for (std::size_t k = 0; k < kBlock; k += 2) ConvertPair(in + first + k, to + first + k, table);
       continue;
     }
-    const std::uint32_t high = allHigh & ~pending;
-    if ((high | pending) == 0) continue;  // one-byte characters only: copied
-    const std::uint32_t leads = LeadBytes(high);
+    const std::uint32_t leads = LeadBytes(allHigh & ~pending);
     // Pairs to write, as bits over the bytes from i - 1: the pending one,
     // then this block's, except a lead byte in its last byte.
-    std::uint32_t pairs = pending | ((leads << 1) & kAllHigh);
+    const std::uint32_t pairs = pending | ((leads << 1) & kAllHigh);
     pending = leads >> (kBlock - 1);
-    for (; pairs != 0; pairs &= pairs - 1) {
-      const std::size_t at = i - 1 + static_cast<std::size_t>(std::countr_zero(pairs));
-      ConvertPair(in + at, to + at, table);
-    }
+    if (pairs == 0) continue;  // one-byte characters only: copied
+    ConvertPairsOfBlock(in + i - 1, to + i - 1, pairs, table);
   }
   // The last few bytes, one character at a time, from a pending lead byte.
   i -= pending;
