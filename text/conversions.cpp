@@ -15,7 +15,7 @@ namespace vantrelle {
 #if defined(__i386__) && !defined(VANTRELLE_SSE2_WALK) && !defined(VANTRELLE_PORTABLE_WALK)
 // The 32-bit x86 build must run on CPUs without SSE2; conversions_sse2.cpp
 // has the same walk built with it, for the CPUs that have it.
-void WalkPairsSse2(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table);
+std::size_t WalkPairsSse2(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table);
 #define VANTRELLE_CHOOSE_WALK 1
 #endif
 
@@ -82,14 +82,27 @@ void ConvertInto(std::string_view text, char* out, const PairTable& table) {
          table);
 }
 
-// The allocating forms fill a fresh string before the walk overwrites it: a
-// std::string cannot be had uninitialized before C++23. Copying the text and
-// converting it in place instead measured slower (it reads the buffer once
-// more), and for large texts the page faults of fresh memory cost more than
-// either.
+// The allocating forms walk the text in pieces into a small buffer that
+// stays in the cache, and append each piece to a string reserved once: a
+// std::string cannot be had uninitialized in C++20, and filling one first
+// would write the whole result to memory twice.
 std::string Converted(std::string_view text, const PairTable& table) {
-  std::string result(text.size(), '\0');
-  ConvertInto(text, result.data(), table);
+  constexpr std::size_t kPiece = 8 * 1024;
+  unsigned char piece[kPiece];
+  std::string result;
+  result.reserve(text.size());
+  auto in = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t left = text.size();
+  while (left > 0) {
+    const std::size_t size = left < kPiece ? left : kPiece;
+    const std::size_t walked = Walk()(in, size, piece, table);
+    // A lead byte cut from its trail at the end of a piece starts the next
+    // piece; at the end of the text it stays as it is.
+    const std::size_t whole = size == left ? size : walked;
+    result.append(reinterpret_cast<const char*>(piece), whole);
+    in += whole;
+    left -= whole;
+  }
   return result;
 }
 

@@ -5,8 +5,8 @@
 
 namespace vantrelle {
 
-void WalkPairsSse2(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table) {
-  WalkPairs<Sse2Block>(in, size, to, table);
+std::size_t WalkPairsSse2(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table) {
+  return WalkPairs<Sse2Block>(in, size, to, table);
 }
 
 }  // namespace vantrelle

@@ -25,8 +25,10 @@ using PairTable = std::array<PairCell, 256 * 256>;
 
 constexpr std::size_t PairIndex(unsigned lead, unsigned trail) { return lead | trail << 8; }
 
-// Converts `size` bytes of `in` into `to` by `table`.
-using PairWalk = void (*)(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table);
+// Converts `size` bytes of `in` into `to` by `table`. Returns `size`, or
+// `size` - 1 when the last byte is a lead byte whose trail would come after
+// it (that byte is still copied), so that a text may be walked in pieces.
+using PairWalk = std::size_t (*)(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table);
 
 namespace {  // internal linkage: see the top of this file
 
@@ -101,7 +103,7 @@ void ConvertPairsOfBlock(const unsigned char* in, unsigned char* to, std::uint32
 
 // One pass from the first byte to the last; the output has the input's length.
 template <class Block>
-void WalkPairs(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table) {
+std::size_t WalkPairs(const unsigned char* in, std::size_t size, unsigned char* to, const PairTable& table) {
   std::size_t i = 0;
   // 1 when the last byte of the previous block is a lead byte. Its pair is
   // written with this block, once the block's copy can no longer overwrite
@@ -128,14 +130,19 @@ void WalkPairs(const unsigned char* in, std::size_t size, unsigned char* to, con
   // The last few bytes, one character at a time, from a pending lead byte.
   i -= pending;
   while (i < size) {
-    if (in[i] >= 0x80 && i + 1 < size) {
+    if (in[i] >= 0x80) {
+      if (i + 1 == size) {
+        to[i] = in[i];  // a lead byte without its trail
+        return i;
+      }
       ConvertPair(in + i, to + i, table);
       i += 2;
     } else {
-      to[i] = in[i];  // a one-byte character, or a lone final lead byte
+      to[i] = in[i];
       ++i;
     }
   }
+  return size;
 }
 
 }  // namespace

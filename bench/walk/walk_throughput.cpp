@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
             [&] { vantrelle::ToMartianScriptInto(gbk, out.data()); });
     Measure(name, "ToTraditionalInto", static_cast<double>(gbk.size()), passes,
             [&] { vantrelle::ToTraditionalInto(gbk, out.data()); });
+    std::string allocated;  // each pass allocates its result afresh, as a caller would
+    Measure(name, "ToTraditional", static_cast<double>(gbk.size()), passes,
+            [&] { allocated = vantrelle::ToTraditional(gbk); });
     Measure(name, "UTF-8 Martian", static_cast<double>(utf8.size()), passes, [&] {
       out8.clear();
       vantrelle::AppendConvertedUtf8(Conversion::Martian, utf8, out8);

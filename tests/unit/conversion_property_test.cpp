@@ -137,6 +137,30 @@ TEST(ConversionProperties, IntoFormsAtEveryAlignment) {
   }
 }
 
+// The allocating forms walk long texts in pieces: whichever character a
+// piece ends in, even a lead byte whose trail starts the next piece, the
+// result is the one the *Into forms give for the whole text at once.
+TEST(ConversionProperties, AllocatingFormsOnLongTexts) {
+  TextMaker maker(20261212);
+  std::string mixed;
+  while (mixed.size() < 100000) mixed += maker.Next();
+  std::string chinese;
+  const std::size_t rows = (sizeof MartianPlain - 1) / 2;
+  for (std::size_t n = 0; n < 40000; ++n) chinese.append(MartianPlain + 2 * (n * 7 % rows), 2);
+  for (const std::string& body : {mixed, chinese}) {
+    for (std::size_t shift = 0; shift < 4; ++shift) {
+      const std::string text = std::string(shift, 'A') + body;
+      std::string want(text.size(), '\0');
+      ToMartianScriptInto(text, want.data());
+      ASSERT_TRUE(ToMartianScript(text) == want) << "shift " << shift;
+      ToTraditionalInto(text, want.data());
+      ASSERT_TRUE(ToTraditional(text) == want) << "shift " << shift;
+    }
+  }
+  // And both over the whole text against the plain walks.
+  ASSERT_EQ(ToHex(ToTraditional(mixed)), ToHex(ReferenceTraditional(mixed)));
+}
+
 // Every possible byte pair, alone, after ASCII, and before a lone lead.
 TEST(ConversionProperties, EveryBytePair) {
   for (unsigned lead = 0; lead <= 0xFF; ++lead) {
