@@ -39,25 +39,37 @@ std::size_t TextStream::BoundaryBefore(std::string_view text) const {
   return end;
 }
 
-bool TextStream::Check(std::string_view text) {
-  if (gbk_) return true;
-  const auto offset = FindInvalidUtf8(text);
-  if (!offset) return true;
-  error_ = InvalidUtf8{consumed_ + *offset, static_cast<unsigned char>(text[*offset])};
+bool TextStream::Refuse(std::string_view text, std::size_t offset) {
+  error_ = InvalidUtf8{consumed_ + offset, static_cast<unsigned char>(text[offset])};
   return false;
 }
 
-void TextStream::Convert(std::string_view text, std::string& out) {
-  if (text.empty()) return;
-  if (service_ == Service::Decorate) return DecorateLines(text, out);
-  if (!gbk_) {
-    AppendConvertedUtf8(service_ == Service::Martian ? Conversion::Martian : Conversion::Traditional, text, out);
-    return;
+bool TextStream::Check(std::string_view text) {
+  if (gbk_) return true;
+  const auto offset = FindInvalidUtf8(text);
+  return offset ? Refuse(text, *offset) : true;
+}
+
+bool TextStream::Serve(std::string_view text, std::string& out) {
+  if (text.empty()) return true;
+  if (service_ == Service::Decorate) {
+    if (!Check(text)) return false;
+    DecorateLines(text, out);
+    return true;
   }
-  // GBK in, GBK out of the same length.
+  if (gbk_) {  // GBK in, GBK out of the same length
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    (service_ == Service::Martian ? ToMartianScriptInto : ToTraditionalInto)(text, out.data() + start);
+    return true;
+  }
+  // UTF-8 is checked by the conversion as it walks, in the same pass.
   const std::size_t start = out.size();
-  out.resize(start + text.size());
-  (service_ == Service::Martian ? ToMartianScriptInto : ToTraditionalInto)(text, out.data() + start);
+  const auto offset = AppendConvertedValidUtf8(
+      service_ == Service::Martian ? Conversion::Martian : Conversion::Traditional, text, out);
+  if (!offset) return true;
+  out.resize(start);  // nothing of a refused piece goes out
+  return Refuse(text, *offset);
 }
 
 // Each line loses its LF or CR LF terminator, is framed, and gets the same
@@ -90,8 +102,7 @@ bool TextStream::Feed(std::string_view piece, std::string& out) {
   const std::string_view text = held ? std::string_view(pending_) : piece;
   const std::size_t end = BoundaryBefore(text);
   const std::string_view ready = text.substr(0, end);
-  if (!Check(ready)) return false;
-  Convert(ready, out);
+  if (!Serve(ready, out)) return false;
   consumed_ += end;
   // The new tail is at most four bytes.
   if (held) {
@@ -103,8 +114,9 @@ bool TextStream::Feed(std::string_view piece, std::string& out) {
 }
 
 bool TextStream::Finish(std::string& out) {
-  if (error_ || !Check(pending_)) return false;
+  if (error_) return false;
   if (service_ == Service::Decorate) {
+    if (!Check(pending_)) return false;
     // What is left is the last line, without a terminator (perhaps a lone CR).
     if (!pending_.empty() || inLine_) {
       if (!inLine_) out += prefix_;
@@ -112,8 +124,8 @@ bool TextStream::Finish(std::string& out) {
       out += suffix_;
       inLine_ = false;
     }
-  } else {
-    Convert(pending_, out);  // a last lone GBK lead byte stands for itself
+  } else if (!Serve(pending_, out)) {  // a last lone GBK lead byte stands for itself
+    return false;
   }
   consumed_ += pending_.size();
   pending_.clear();

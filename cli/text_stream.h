@@ -44,8 +44,11 @@ class TextStream {
 
  private:
   std::size_t BoundaryBefore(std::string_view text) const;
+  // Each false with error() set when `text` is not well-formed UTF-8.
+  bool Refuse(std::string_view text, std::size_t offset);
   bool Check(std::string_view text);
-  void Convert(std::string_view text, std::string& out);
+  // Appends the output of `text`, or nothing when it is refused.
+  bool Serve(std::string_view text, std::string& out);
   void DecorateLines(std::string_view text, std::string& out);
 
   Service service_;

@@ -7,7 +7,8 @@
 //   - UTF-16 conversion is the code-point table applied unit by unit;
 //   - decoration, GBK, UTF-8 and UTF-16 alike, is prefix + text + suffix of
 //     the style the first byte picks, the text exactly as it came;
-//   - the validation finds the same first ill-formed sequence as a naive one.
+//   - the validation finds the same first ill-formed sequence as a naive one,
+//     and so does the conversion that checks as it walks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +56,13 @@ void CheckUtf8(Conversion conversion, std::string_view text, std::size_t cut) {
   const std::string whole = vantrelle::ConvertUtf8(conversion, text);
   Require(whole.size() <= text.size() * 3 / 2);
   if (!vantrelle::FindInvalidUtf8(text)) Require(!vantrelle::FindInvalidUtf8(whole));
+
+  // The conversion that checks as it walks stops where the validation does,
+  // with the conversion of what comes before.
+  std::string checked = "x";
+  const auto invalid = vantrelle::AppendConvertedValidUtf8(conversion, text, checked);
+  Require(invalid == vantrelle::FindInvalidUtf8(text));
+  Require(checked == "x" + vantrelle::ConvertUtf8(conversion, text.substr(0, invalid.value_or(text.size()))));
 
   const std::size_t head = vantrelle::CompleteUtf8Prefix(text.substr(0, cut));
   std::string pieces;

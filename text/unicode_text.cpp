@@ -217,16 +217,36 @@ Step ConvertOneUtf8(const std::uint32_t* table, const unsigned char* in, std::si
   return {1, 1};
 }
 
+// The length of the well-formed sequence at `in` (of `size` bytes), or 0
+// when the first byte starts none.
+std::size_t WellFormedLength(const unsigned char* in, std::size_t size) {
+  const std::size_t length = SequenceLength(in[0]);
+  if (length <= 1) return length;
+  if (length > size) return 0;
+  const SecondByteRange range = SecondByteAfter(in[0]);
+  if (in[1] < range.low || in[1] > range.high) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (!IsContinuation(in[k])) return 0;
+  return length;
+}
+
+struct Utf8Walked {
+  std::size_t read, written;
+};
+
 // Converts `size` bytes at `in` into `out`, which holds at least
-// size * 3 / 2 + kUtf8Slack bytes; returns the bytes written. Runs of ASCII
-// go eight bytes at a time, and runs of three-byte sequences (the CJK of
-// Chinese text) through a tight loop of one load, one look-up and one store
-// each, whose steps do not wait on each other's bytes. (Walking in blocks
-// with bit masks, as the GBK walk does, measured slower here: a character
-// whose conversion changes its length, such as 中 to ф, is common enough to
-// send many blocks the slow way.)
-std::size_t ConvertUtf8Bytes(const std::uint32_t* table, const unsigned char* in, std::size_t size,
-                             unsigned char* out) {
+// size * 3 / 2 + kUtf8Slack bytes. Runs of ASCII go eight bytes at a time,
+// and runs of three-byte sequences (the CJK of Chinese text) through a tight
+// loop of one load, one look-up and one store each, whose steps do not wait
+// on each other's bytes. (Walking in blocks with bit masks, as the GBK walk
+// does, measured slower here: a character whose conversion changes its
+// length, such as 中 to ф, is common enough to send many blocks the slow
+// way.) With kStopAtIllFormed the walk also checks the text, as
+// FindInvalidUtf8 does, and stops before the first ill-formed sequence, so
+// that a reader that must refuse such input needs no second pass; without
+// it, ill-formed bytes are copied.
+template <bool kStopAtIllFormed>
+Utf8Walked WalkUtf8(const std::uint32_t* table, const unsigned char* in, std::size_t size, unsigned char* out) {
   std::size_t i = 0, o = 0;
   while (i < size) {
     while (i + 8 <= size) {
@@ -237,22 +257,45 @@ std::size_t ConvertUtf8Bytes(const std::uint32_t* table, const unsigned char* in
       i += 8;
       o += 8;
     }
-    // A lead 1110xxxx, two continuation bytes, and no overlong form (E0
-    // followed by 80-9F); four bytes are read, so the last sequence goes singly.
+    // A lead 1110xxxx, two continuation bytes, no overlong form (E0
+    // followed by 80-9F) and no surrogate (ED followed by A0-BF); four bytes
+    // are read, so the last sequence goes singly.
     while (i + 4 <= size) {
       std::uint32_t bytes;
       std::memcpy(&bytes, in + i, 4);
       bytes = FromLittleEndian32(bytes);
-      if ((bytes & 0xC0C0F0u) != 0x8080E0u || (bytes & 0x200Fu) == 0) break;
+      if ((bytes & 0xC0C0F0u) != 0x8080E0u || (bytes & 0x200Fu) == 0 || (bytes & 0x200Fu) == 0x200Du) break;
       o += PutEntry(table[CodeOfThreeBytes(bytes)], out + o);
       i += 3;
     }
     if (i >= size) break;
+    if constexpr (kStopAtIllFormed) {
+      const std::size_t length = WellFormedLength(in + i, size - i);
+      if (length == 0) return {i, o};
+      if (length == 4) {  // beyond the tables: kept whole
+        std::memcpy(out + o, in + i, 4);
+        i += 4;
+        o += 4;
+        continue;
+      }
+    }
     const Step step = ConvertOneUtf8(table, in + i, size - i, out + o);
     i += step.read;
     o += step.written;
   }
-  return o;
+  return {size, o};
+}
+
+// Appends to `out` what the walk makes of `text`; returns the bytes read.
+template <bool kStopAtIllFormed>
+std::size_t AppendWalkedUtf8(Conversion conversion, std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * kUtf8GrowthNumerator / kUtf8GrowthDenominator + kUtf8Slack);
+  const Utf8Walked walked =
+      WalkUtf8<kStopAtIllFormed>(Utf8TableOf(conversion), reinterpret_cast<const unsigned char*>(text.data()),
+                                 text.size(), reinterpret_cast<unsigned char*>(out.data() + start));
+  out.resize(start + walked.written);
+  return walked.read;
 }
 
 }  // namespace
@@ -364,12 +407,13 @@ std::u16string ConvertUtf16(Conversion conversion, std::u16string_view text) {
 }
 
 void AppendConvertedUtf8(Conversion conversion, std::string_view text, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + text.size() * kUtf8GrowthNumerator / kUtf8GrowthDenominator + kUtf8Slack);
-  const std::size_t written =
-      ConvertUtf8Bytes(Utf8TableOf(conversion), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                       reinterpret_cast<unsigned char*>(out.data() + start));
-  out.resize(start + written);
+  AppendWalkedUtf8<false>(conversion, text, out);
+}
+
+std::optional<std::size_t> AppendConvertedValidUtf8(Conversion conversion, std::string_view text, std::string& out) {
+  const std::size_t read = AppendWalkedUtf8<true>(conversion, text, out);
+  if (read == text.size()) return std::nullopt;
+  return read;
 }
 
 std::string ConvertUtf8(Conversion conversion, std::string_view text) {

@@ -77,6 +77,11 @@ inline constexpr std::size_t kUtf8GrowthNumerator = 3, kUtf8GrowthDenominator = 
 std::string ConvertUtf8(Conversion conversion, std::string_view text);
 // Appends the conversion of `text` to `out`.
 void AppendConvertedUtf8(Conversion conversion, std::string_view text, std::string& out);
+// The same for a reader that refuses ill-formed input, in one pass: appends
+// the conversion of the well-formed beginning of `text`, all of it or up to
+// the first ill-formed sequence, and returns that sequence's offset as
+// FindInvalidUtf8 would.
+std::optional<std::size_t> AppendConvertedValidUtf8(Conversion conversion, std::string_view text, std::string& out);
 
 // prefix + nickname + suffix, the nickname exactly as it came.
 std::string DecorateNicknameUtf8(const NicknameStyle& style, std::string_view nickname);

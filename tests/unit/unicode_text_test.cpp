@@ -9,6 +9,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 #include "generated/gbk_codec_table.h"
 #include "unicode_cases.h"
@@ -90,6 +91,30 @@ TEST(GbkCodec, GbkTextToUnicodeMarksWhatGbkDoesNotAssign) {
 
 TEST(Utf8Validation, RefusesIllFormedSequencesAtTheirFirstByte) {
   for (const auto& c : test::kInvalidUtf8Cases) EXPECT_EQ(FindInvalidUtf8(c.bytes), c.offset) << c.what;
+}
+
+// The conversion that checks as it walks stops at the same byte, having
+// converted the well-formed text before it; also amid Chinese and ASCII,
+// where the walk takes its fast loops (what follows a fault never moves it).
+TEST(Utf8Validation, CheckingConversionStopsAtTheFirstIllFormedSequence) {
+  const std::string chinese = "\xE4\xB8\xAD\xE5\x9B\xBD\xE4\xB8\xAD";  // 中国中
+  const std::string before = chinese + " abcdefgh " + chinese;
+  for (const auto& c : test::kInvalidUtf8Cases) {
+    for (const auto& [lead, tail] : {std::pair{std::string(), std::string()}, std::pair{before, std::string()},
+                                     std::pair{before, chinese + " abcdefgh"}}) {
+      const std::string text = lead + std::string(c.bytes) + tail;
+      for (const Conversion conversion : {Conversion::Martian, Conversion::Traditional}) {
+        std::string out = "kept";
+        const auto offset = AppendConvertedValidUtf8(conversion, text, out);
+        ASSERT_EQ(offset, lead.size() + c.offset) << c.what;
+        EXPECT_EQ(out, "kept" + ConvertUtf8(conversion, text.substr(0, *offset))) << c.what;
+      }
+    }
+  }
+  std::string out;
+  const std::string valid = before + "\xF0\x9F\x98\x80\xC3\xA9";  // and an emoji, é
+  EXPECT_EQ(AppendConvertedValidUtf8(Conversion::Traditional, valid, out), std::nullopt);
+  EXPECT_EQ(out, ConvertUtf8(Conversion::Traditional, valid));
 }
 
 TEST(Utf8Validation, AcceptsEveryBoundaryOfWellFormedUtf8) {
