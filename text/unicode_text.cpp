@@ -257,14 +257,16 @@ Utf8Walked WalkUtf8(const std::uint32_t* table, const unsigned char* in, std::si
       i += 8;
       o += 8;
     }
-    // A lead 1110xxxx, two continuation bytes, no overlong form (E0
-    // followed by 80-9F) and no surrogate (ED followed by A0-BF); four bytes
-    // are read, so the last sequence goes singly.
+    // A lead 1110xxxx, two continuation bytes and no overlong form (E0
+    // followed by 80-9F); four bytes are read, so the last sequence goes
+    // singly. A surrogate (ED followed by A0-BF) converts to itself, so only
+    // the checking walk needs to stop for it.
     while (i + 4 <= size) {
       std::uint32_t bytes;
       std::memcpy(&bytes, in + i, 4);
       bytes = FromLittleEndian32(bytes);
-      if ((bytes & 0xC0C0F0u) != 0x8080E0u || (bytes & 0x200Fu) == 0 || (bytes & 0x200Fu) == 0x200Du) break;
+      if ((bytes & 0xC0C0F0u) != 0x8080E0u || (bytes & 0x200Fu) == 0) break;
+      if (kStopAtIllFormed && (bytes & 0x200Fu) == 0x200Du) break;
       o += PutEntry(table[CodeOfThreeBytes(bytes)], out + o);
       i += 3;
     }
