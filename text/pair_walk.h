@@ -85,20 +85,23 @@ void ConvertPair(const unsigned char* in, unsigned char* to, const PairTable& ta
 }
 
 // Converts the pairs whose lead bytes are the bits of `pairs` (not zero),
-// over the 16 bytes from `in`. Pairs never share a byte, so a block has at
-// most eight: all eight slots are always converted, the empty ones by
+// bit k standing for byte `first` + k. Pairs never share a byte, so a block
+// has at most eight: all eight slots are always converted, the empty ones by
 // converting the block's last pair once more, which writes what it wrote
 // already. Mixed text changes between one- and two-byte characters every few
 // characters, and a loop over the pairs, whose count cannot be foreseen,
 // mispredicts its exit in most blocks; eight fixed slots cost fewer cycles.
-void ConvertPairsOfBlock(const unsigned char* in, unsigned char* to, std::uint32_t pairs, const PairTable& table) {
+void ConvertPairsOfBlock(const unsigned char* in, unsigned char* to, std::size_t first, std::uint32_t pairs,
+                         const PairTable& table) {
   const std::uint32_t last = std::bit_floor(pairs);
-  unsigned at[8];
-  for (unsigned& slot : at) {
-    slot = static_cast<unsigned>(std::countr_zero(pairs | last));
+  std::size_t at[8];
+  for (std::size_t& slot : at) {
+    // `first` is one before the block, and wraps below zero for the first
+    // block, whose bit 0 is never set; the sum does not.
+    slot = first + static_cast<std::size_t>(std::countr_zero(pairs | last));
     pairs &= pairs - 1;
   }
-  for (const unsigned slot : at) ConvertPair(in + slot, to + slot, table);
+  for (const std::size_t slot : at) ConvertPair(in + slot, to + slot, table);
 }
 
 // One pass from the first byte to the last; the output has the input's length.
@@ -124,8 +127,8 @@ std::size_t WalkPairs(const unsigned char* in, std::size_t size, unsigned char* 
     // then this block's, except a lead byte in its last byte.
     const std::uint32_t pairs = pending | ((leads << 1) & kAllHigh);
     pending = leads >> (kBlock - 1);
-    if (pairs == 0) continue;  // one-byte characters only: copied
-    ConvertPairsOfBlock(in + i - 1, to + i - 1, pairs, table);
+    if (pairs == 0) continue;  // no pair to convert: the copy is the block
+    ConvertPairsOfBlock(in, to, i - 1, pairs, table);
   }
   // The last few bytes, one character at a time, from a pending lead byte.
   i -= pending;

@@ -70,7 +70,7 @@ void ConvertUtf16Into(Conversion conversion, std::u16string_view text, char16_t*
 std::u16string ConvertUtf16(Conversion conversion, std::u16string_view text);
 
 // UTF-8. Bytes that form no well-formed sequence are copied as they are (the
-// companion refuses such input before it gets here). A character may change
+// companion, which refuses such input, uses AppendConvertedValidUtf8). A character may change
 // its byte length (中 E4 B8 AD becomes ф D1 84), and a two-byte one may grow
 // to three bytes: the output is never longer than 3/2 of the input.
 inline constexpr std::size_t kUtf8GrowthNumerator = 3, kUtf8GrowthDenominator = 2;
