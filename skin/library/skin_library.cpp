@@ -218,7 +218,10 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s, WN
   const bool redraw = s.kind == Kind::kGroupBox
                           ? msg == WM_SETTEXT || msg == WM_ENABLE || msg == WM_UPDATEUISTATE
                           : ButtonDrawsDirectly(msg);
-  if (redraw) PaintNow(hwnd, s);
+  if (redraw) {
+    PaintNow(hwnd, s);
+    RepaintRightNeighbours(hwnd);
+  }
   return result;
 }
 

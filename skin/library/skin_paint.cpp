@@ -133,6 +133,12 @@ class Buffer {
   HFONT font_ = nullptr;
 };
 
+// Takes the screen rectangle `r` out of what `dc`, a DC of `hwnd`, paints.
+void ExcludeScreenRect(HWND hwnd, HDC dc, RECT r) {
+  MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&r), 2);
+  ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+}
+
 // Children paint themselves; the parent's fill must not wipe them.
 void ExcludeChildren(HWND hwnd, HDC dc) {
   for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
@@ -140,10 +146,41 @@ void ExcludeChildren(HWND hwnd, HDC dc) {
     if (!IsWindowVisible(child)) continue;
     RECT r;
     GetWindowRect(child, &r);
-    MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&r), 2);
-    ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    ExcludeScreenRect(hwnd, dc, r);
   }
 }
+
+// Siblings may overlap: a radio button's box may reach under the circle of
+// the one to its right. The control on the right owns the shared strip.
+// Calls visit(sibling, strip) for each visible sibling that overlaps `hwnd`
+// from the right, `strip` being the shared part on the screen.
+template <class Visit>
+void ForEachRightNeighbour(HWND hwnd, Visit visit) {
+  RECT self;
+  if (!GetWindowRect(hwnd, &self)) return;
+  for (HWND sibling = GetWindow(hwnd, GW_HWNDFIRST); sibling != nullptr; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    RECT other, strip;
+    if (sibling == hwnd || !IsWindowVisible(sibling) || !GetWindowRect(sibling, &other)) continue;
+    if (other.left > self.left && IntersectRect(&strip, &self, &other)) visit(sibling, strip);
+  }
+}
+
+// While this lives, a control's DC leaves out its right neighbours' strips,
+// whichever of the two paints last (checking one radio button repaints the
+// one unchecked, after its neighbour).
+class RightNeighboursLeftOut {
+ public:
+  RightNeighboursLeftOut(HWND hwnd, HDC dc) : dc_(dc), saved_(SaveDC(dc)) {
+    ForEachRightNeighbour(hwnd, [&](HWND, const RECT& strip) { ExcludeScreenRect(hwnd, dc, strip); });
+  }
+  ~RightNeighboursLeftOut() { RestoreDC(dc_, saved_); }
+  RightNeighboursLeftOut(const RightNeighboursLeftOut&) = delete;
+  RightNeighboursLeftOut& operator=(const RightNeighboursLeftOut&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_;
+};
 
 int WindowTextW(HWND hwnd, wchar_t* buffer, int capacity) {
   const int n = static_cast<int>(
@@ -248,6 +285,7 @@ void PaintBackground(HWND hwnd, HDC target, const Palette& p) {
 }
 
 void PaintPushButton(HWND hwnd, HDC target, const WindowState& state, const Palette& p) {
+  const RightNeighboursLeftOut clip(hwnd, target);
   Buffer b(hwnd, target);
   if (!b.Ok()) return;
   HDC dc = b.dc();
@@ -286,6 +324,7 @@ void PaintPushButton(HWND hwnd, HDC target, const WindowState& state, const Pale
 }
 
 void PaintRadio(HWND hwnd, HDC target, const WindowState& state, const Palette& p) {
+  const RightNeighboursLeftOut clip(hwnd, target);
   Buffer b(hwnd, target);
   if (!b.Ok()) return;
   HDC dc = b.dc();
@@ -367,6 +406,7 @@ void PaintGroupBox(HWND hwnd, HDC target, const Palette& p) {
 // ink: the label keeps its own ink and antialiased edges, only plain black
 // ink (the system's default) takes the skin's text colour.
 void PaintLabel(HWND hwnd, HDC target, const Palette& p) {
+  const RightNeighboursLeftOut clip(hwnd, target);
   Buffer b(hwnd, target);
   if (!b.Ok()) return;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -412,6 +452,13 @@ void PaintLabel(HWND hwnd, HDC target, const Palette& p) {
     }
     px[i] = PixelOf(Mix(ground, newInk, static_cast<int>(weight), 256));
   }
+}
+
+void RepaintRightNeighbours(HWND hwnd) {
+  ForEachRightNeighbour(hwnd, [](HWND sibling, RECT strip) {
+    MapWindowPoints(HWND_DESKTOP, sibling, reinterpret_cast<POINT*>(&strip), 2);
+    RedrawWindow(sibling, &strip, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  });
 }
 
 void PaintEditFrame(HWND hwnd, const Palette& p) {

@@ -36,6 +36,10 @@ void PaintGroupBox(HWND hwnd, HDC target, const Palette& p);
 void PaintLabel(HWND hwnd, HDC target, const Palette& p);
 // Background of a window's client area, leaving its children alone.
 void PaintBackground(HWND hwnd, HDC target, const Palette& p);
+// The painters leave out the strip of a sibling that overlaps a control from
+// the right; the button class, drawing a state change straight onto the
+// screen, does not. This paints those strips again.
+void RepaintRightNeighbours(HWND hwnd);
 // The client-edge border of an edit box, drawn over the system's.
 void PaintEditFrame(HWND hwnd, const Palette& p);
 

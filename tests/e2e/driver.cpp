@@ -908,6 +908,40 @@ void CheckLabelInk(const Program& p, HWND window, const vantrelle::WindowDefinit
                 " px in its font at " + std::to_string(g_dpi) + " DPI");
 }
 
+// The radio buttons whose circle does not show its left edge on screen.
+std::vector<std::string> RadioCirclesCovered(const Program& p) {
+  std::vector<std::string> covered;
+  HDC desktop = GetDC(nullptr);
+  for (const vantrelle::ControlDefinition& c : MainWindow.controls) {
+    if (c.kind != ControlKind::RadioButton) continue;
+    RECT strip{};
+    GetWindowRect(p.MainControl(c.id), &strip);
+    strip.right = strip.left + ScaledAt(6, g_dpi);  // the circle's left arc
+    const int ink = InkHeight(desktop, strip);
+    if (ink < ScaledAt(6, g_dpi)) covered.push_back(Utf8(W(std::string(c.name))) + " (" + std::to_string(ink) + " px)");
+  }
+  ReleaseDC(nullptr, desktop);
+  return covered;
+}
+
+// Whichever style the user picks with the mouse (the button under it
+// repainted hot, checked and focused, the one before unchecked), every radio
+// button's circle is back on screen whole once the program has painted, its
+// left edge too: no neighbour paints over it for good, not even one that
+// overlaps it from the left (单选框20 over 单选框21).
+void CheckRadioCirclesAsStylesArePicked(const Program& p) {
+  for (std::size_t style = 1; style <= vantrelle::kNicknameStyleCount; ++style) {
+    HWND button = p.MainControl(StyleButton(style).id);
+    ClickAt(button);
+    CHECK(WaitFor([&] { return IsChecked(button); }, 2000));
+    std::vector<std::string> covered;
+    WaitFor([&] { return (covered = RadioCirclesCovered(p)).empty(); }, 1000);
+    std::string names;
+    for (const std::string& name : covered) names += " " + name;
+    CHECK_MSG(covered.empty(), "style " + std::to_string(style) + " picked, circles covered:" + names);
+  }
+}
+
 void CheckScaledWindow(HWND window, const vantrelle::WindowDefinition& definition) {
   CheckCentred(window, ScaledAt(definition.size.width, g_dpi), ScaledAt(definition.size.height, g_dpi));
 }
@@ -921,6 +955,7 @@ void ScaledLayout() {
   CheckScaledWindow(p.main, MainWindow);
   CheckScaledLayout(p, p.main, MainWindow);
   for (std::uint32_t label : {vd::Label3, vd::Label5, vd::Label6}) CheckLabelInk(p, p.main, MainWindow, label);
+  CheckRadioCirclesAsStylesArePicked(p);
   HWND promo = OpenPromo(p);
   REQUIRE(MakeForeground(promo));
   Pump(300);
