@@ -343,6 +343,9 @@ int Attach(const unsigned char* data, int length) {
 
 }  // namespace
 
+int ThemedWindowCount() { return g.count; }
+HWND ThemedWindow(int index) { return g.windows[index].hwnd; }
+
 int AttachSkin(const unsigned char* data, int length) { return Attach(data, length); }
 
 }  // namespace vantrelle::skin

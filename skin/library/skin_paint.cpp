@@ -152,15 +152,23 @@ void ExcludeChildren(HWND hwnd, HDC dc) {
 
 // Siblings may overlap: a radio button's box may reach under the circle of
 // the one to its right. The control on the right owns the shared strip.
-// Calls visit(sibling, strip) for each visible sibling that overlaps `hwnd`
-// from the right, `strip` being the shared part on the screen.
+// Calls visit(sibling, strip) for each visible themed sibling that overlaps
+// `hwnd` from the right, `strip` being the shared part on the screen. The
+// siblings come from the library's registry: asking the system for them
+// (GetWindow, EnumChildWindows) costs a server round trip per window under
+// Wine, and at every paint that added a third to the program's start-up.
 template <class Visit>
 void ForEachRightNeighbour(HWND hwnd, Visit visit) {
   RECT self;
-  if (!GetWindowRect(hwnd, &self)) return;
-  for (HWND sibling = GetWindow(hwnd, GW_HWNDFIRST); sibling != nullptr; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+  const HWND parent = GetParent(hwnd);
+  if (parent == nullptr || !GetWindowRect(hwnd, &self)) return;
+  for (int i = 0, n = ThemedWindowCount(); i < n; ++i) {
+    const HWND sibling = ThemedWindow(i);
     RECT other, strip;
-    if (sibling == hwnd || !IsWindowVisible(sibling) || !GetWindowRect(sibling, &other)) continue;
+    if (sibling == hwnd || GetParent(sibling) != parent || !IsWindowVisible(sibling) ||
+        !GetWindowRect(sibling, &other)) {
+      continue;
+    }
     if (other.left > self.left && IntersectRect(&strip, &self, &other)) visit(sibling, strip);
   }
 }
@@ -170,16 +178,23 @@ void ForEachRightNeighbour(HWND hwnd, Visit visit) {
 // one unchecked, after its neighbour).
 class RightNeighboursLeftOut {
  public:
-  RightNeighboursLeftOut(HWND hwnd, HDC dc) : dc_(dc), saved_(SaveDC(dc)) {
-    ForEachRightNeighbour(hwnd, [&](HWND, const RECT& strip) { ExcludeScreenRect(hwnd, dc, strip); });
+  // The DC is saved only when there is something to leave out: under Wine
+  // saving and restoring a window DC costs as much as painting the control.
+  RightNeighboursLeftOut(HWND hwnd, HDC dc) : dc_(dc) {
+    ForEachRightNeighbour(hwnd, [&](HWND, const RECT& strip) {
+      if (saved_ == 0) saved_ = SaveDC(dc);
+      ExcludeScreenRect(hwnd, dc, strip);
+    });
   }
-  ~RightNeighboursLeftOut() { RestoreDC(dc_, saved_); }
+  ~RightNeighboursLeftOut() {
+    if (saved_ != 0) RestoreDC(dc_, saved_);
+  }
   RightNeighboursLeftOut(const RightNeighboursLeftOut&) = delete;
   RightNeighboursLeftOut& operator=(const RightNeighboursLeftOut&) = delete;
 
  private:
   HDC dc_;
-  int saved_;
+  int saved_ = 0;
 };
 
 int WindowTextW(HWND hwnd, wchar_t* buffer, int capacity) {

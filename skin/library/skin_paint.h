@@ -29,6 +29,11 @@ struct WindowState {
   bool tracking = false;  // a WM_MOUSELEAVE request is pending
 };
 
+// The windows the library themes, as its registry holds them (defined in
+// skin_library.cpp); the painters find a control's neighbours among them.
+int ThemedWindowCount();
+HWND ThemedWindow(int index);
+
 // Whole-client painters; they draw into `target` through a buffer.
 void PaintPushButton(HWND hwnd, HDC target, const WindowState& state, const Palette& p);
 void PaintRadio(HWND hwnd, HDC target, const WindowState& state, const Palette& p);
