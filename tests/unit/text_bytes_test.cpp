@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "bytes.h"
+#include "generated/program_texts.h"
 #include "platform_texts.h"
-#include "program_texts.h"
 #include "skin_texts.h"
 #include "window_definitions.h"
 
