@@ -19,7 +19,7 @@ in namespace vantrelle::texts, encoded with Python's 'gbk' codec, the same
 GBK as the shared codec's table (tools/gen_gbk_codec.py). The generator stops
 with a message on a character GBK does not encode, a control character, an
 unknown escape, an empty text, a name that is not a C++ name or is used
-twice, or a line it cannot read.
+twice, a comment line ending in a backslash, or a line it cannot read.
 
 Usage: gen_texts.py [LAYER ...] [--output PATH]
   LAYER is app/windows, platform or skin (default: all three, each into its
@@ -102,6 +102,10 @@ def read_texts(path):
             comments = []
             gap = True
         elif line.startswith("#"):
+            # In the header a comment ending in a backslash would swallow the
+            # line after it, the constant included.
+            if line.rstrip().endswith("\\"):
+                fail(where, "a comment line must not end in a backslash")
             comments.append(line[1:].strip())
             gap = True
         elif line.startswith("\t"):

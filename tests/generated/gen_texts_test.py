@@ -76,6 +76,7 @@ class BrokenFiles(unittest.TestCase):
         ("continuation after a comment", "kA\tx\n# note\n\ty\n", ":3: a continuation line must follow a text"),
         ("empty text", "kA\t\n", "kA is empty"),
         ("nothing but comments", "# only\n", "no texts"),
+        ("comment ending in a backslash", "# C:\\\nkA\tx\n", ":1: a comment line must not end in a backslash"),
     ]
 
     def test_each_broken_invariant_stops_the_generator(self):
