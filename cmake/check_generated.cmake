@@ -1,6 +1,7 @@
 # Runs a table generator into a scratch folder and fails unless it writes the
 # committed file byte for byte. A generator that reads OpenCC's dictionaries
 # is given OPENCC_DICT; where that tool is missing, it prints the skip message.
+# ARGUMENT, when set, comes before --output (which of its files to write).
 if(DEFINED OPENCC_DICT AND (NOT OPENCC_DICT OR NOT EXISTS "${OPENCC_DICT}"))
   message("opencc_dict is not installed: ${GENERATOR} cannot run")
   return()
@@ -8,7 +9,7 @@ endif()
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 get_filename_component(name "${COMMITTED}" NAME)
-execute_process(COMMAND "${PYTHON}" "${GENERATOR}" --output "${SCRATCH}/${name}" RESULT_VARIABLE status)
+execute_process(COMMAND "${PYTHON}" "${GENERATOR}" ${ARGUMENT} --output "${SCRATCH}/${name}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${GENERATOR} failed: ${status}")
 endif()

@@ -3,8 +3,11 @@
 // request and the fatal-error path. It knows nothing of the windows built on
 // it nor of skinning; what the fatal path must tear down is registered with
 // it (OnFatalTeardown). The text a user types stays UTF-16 from the control
-// to the text services and back; only the program's own constant GBK texts
-// cross to UTF-16, through the shared codec.
+// to the text services and back. Texts cross between GBK and UTF-16 in two
+// places: the program's own constant GBK texts become UTF-16 through the
+// shared codec (GbkToWide), and the clipboard's CF_TEXT copy of a text is
+// made by the system's code page 936, as its readers will decode it, with
+// the shared codec only where that code page is not installed.
 #pragma once
 
 #include <windows.h>

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "dpi.h"
+#include "generated/program_texts.h"
 #include "platform.h"
 #include "platform_texts.h"
-#include "program_texts.h"
 
 namespace vantrelle {
 

@@ -5,7 +5,8 @@
 // the end-to-end driver walks the very same tables to check what was built.
 //
 // Pure data: no Windows header, no code of the actions. Texts are GBK bytes
-// (code page 936) written as hex escapes, with the glyphs in comments.
+// (code page 936): the names, titles and captions are written as characters
+// in texts.txt beside this file and generated into generated/program_texts.h.
 #pragma once
 
 #include <cstddef>

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fault_hook.h"
+#include "generated/program_texts.h"
 #include "platform_texts.h"
-#include "program_texts.h"
 #include "rig.h"
 #include "text_services.h"
 #include "unicode_cases.h"
