@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "encoding_hints.h"
 #include "text_services.h"
 
 namespace vantrelle::cli {
@@ -23,6 +24,7 @@ enum class Service { Martian, Traditional, Decorate };
 struct InvalidUtf8 {
   std::uint64_t offset;
   unsigned char byte;
+  bool readsAsGbk;  // the bytes from there on read as GBK (encoding_hints.h)
 };
 
 class TextStream {
@@ -42,6 +44,9 @@ class TextStream {
 
   const std::optional<InvalidUtf8>& error() const { return error_; }
 
+  // With --gbk: whether the input so far begins as plainly UTF-8.
+  bool LooksLikeUtf8() const { return gbk_ && utf8Sample_.PlainlyUtf8(); }
+
  private:
   std::size_t BoundaryBefore(std::string_view text) const;
   // Each false with error() set when `text` is not well-formed UTF-8.
@@ -58,6 +63,7 @@ class TextStream {
   std::string pending_;          // the bytes held back from the last piece, then the piece
   std::uint64_t consumed_ = 0;   // bytes of the stream before pending_
   std::optional<InvalidUtf8> error_;
+  Utf8Sample utf8Sample_;  // the first bytes of GBK input
 };
 
 }  // namespace vantrelle::cli
