@@ -22,8 +22,9 @@ bool ReadsAsGbk(std::string_view fromBadSequence);
 // The first bytes of an input read with --gbk, and whether they are plainly
 // UTF-8: well-formed, and at least kPlainlyUtf8Characters characters beyond
 // ASCII. A short run of GBK characters is sometimes well-formed UTF-8 as
-// well (in the Chinese manual pages of Debian's manpages-zh, 177 of 54,000
-// lines are, with at most five such characters); a longer one never is.
+// well (of the 49,000 lines with Chinese in the manual pages of Debian's
+// manpages-zh, 147 are, with at most five such characters); a longer one
+// practically never is.
 class Utf8Sample {
  public:
   static constexpr std::size_t kSize = 64 * 1024;
