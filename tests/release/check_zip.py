@@ -62,12 +62,13 @@ check(manual.startswith(b"VANTRELLE-TEXT(1)") and f"Vantrelle {version}\r\n".enc
       and b"\r\nSYNOPSIS\r\n" in manual and b"\r\nEXIT STATUS\r\n" in manual,
       "the companion's manual has its title with the version and its sections")
 
-# The program's manifest: the release version, and the user's own rights
-# without file virtualization (a copy in Program Files cannot write its skin
-# library into the user's VirtualStore).
-program = files.get("vantrelle.exe", b"")
-check(f'name="Vantrelle" version="{version}.0"'.encode() in program, f"the manifest's assembly version is {version}.0")
-check(b'<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' in program, "the manifest asks to run as invoker")
+# The manifests: the release version, and the user's own rights without file
+# virtualization (a copy in Program Files cannot write its skin library, nor
+# the companion its output, into the user's VirtualStore).
+for exe, assembly in [("vantrelle.exe", "Vantrelle"), ("vantrelle-text.exe", "Vantrelle.Text")]:
+    image = files.get(exe, b"")
+    check(f'name="{assembly}" version="{version}.0"'.encode() in image, f"{exe}: the manifest's assembly version is {version}.0")
+    check(b'<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' in image, f"{exe}: the manifest asks to run as invoker")
 
 # Version resources, as Explorer's Details tab shows them.
 major, minor, patch = version.split(".")
