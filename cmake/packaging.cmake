@@ -6,7 +6,8 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(CPACK_PACKAGE_VENDOR "The Vantrelle developers")
-set(CPACK_PACKAGE_CONTACT "The Vantrelle developers <maintainers@vantrelle.example>")
+# The project has no public address yet, so the package names none.
+set(CPACK_PACKAGE_CONTACT "The Vantrelle developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
