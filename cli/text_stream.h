@@ -3,7 +3,8 @@
 // sequence, a GBK pair, for decoration also a CR that may begin CR LF); the
 // part before it is converted at once and the rest waits for the next piece.
 // Whatever the cuts, the output is byte for byte what the whole text at once
-// gives, and the memory held is one piece and a few bytes.
+// gives, and the memory held is one piece and a few bytes (in GBK mode also
+// the first 64 KiB of the input, for the encoding hint).
 #pragma once
 
 #include <cstddef>
