@@ -52,6 +52,15 @@ bool IsOtherThanRegularFile(const NativePath& path, NativePath&) {
   return _wstat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) != _S_IFREG;
 }
 
+// Whether the file may be opened for writing (true where it does not exist
+// yet); when not, errno says why. Opening without truncating changes nothing.
+bool MayBeOpenedForWriting(const NativePath& path) {
+  const int fd = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
+  if (fd < 0) return errno == ENOENT;
+  _close(fd);
+  return true;
+}
+
 bool Replace(const NativePath& from, const NativePath& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
@@ -95,6 +104,15 @@ bool IsOtherThanRegularFile(const NativePath& path, NativePath& target) {
   return !S_ISREG(info.st_mode);
 }
 
+// Whether the file may be opened for writing (true where it does not exist
+// yet); when not, errno says why. Opening without truncating changes nothing.
+bool MayBeOpenedForWriting(const NativePath& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT;
+  ::close(fd);
+  return true;
+}
+
 bool Replace(const NativePath& from, const NativePath& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 int RemoveFile(const NativePath& path) { return ::unlink(path.c_str()); }
 #endif
@@ -128,6 +146,11 @@ std::string_view Input::Read() {
 Output::Output() : fd_(1), name_("standard output") {}
 
 Output::Output(const NamedFile& file) : name_(file.name), target_(file.path) {
+  if (file.name == "-") {
+    fd_ = 1;
+    name_ = "standard output";
+    return;
+  }
   if (IsOtherThanRegularFile(file.path, target_)) {
 #ifdef _WIN32
     fd_ = _wopen(target_.c_str(), _O_WRONLY | _O_BINARY);
@@ -137,6 +160,7 @@ Output::Output(const NamedFile& file) : name_(file.name), target_(file.path) {
     if (fd_ < 0) Throw(name_, errno);
     return;
   }
+  if (!MayBeOpenedForWriting(target_)) Throw(name_, errno);
   fd_ = CreateTemporary(target_, temporary_);
   if (fd_ < 0) {
     const int error = errno;

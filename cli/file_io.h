@@ -61,7 +61,9 @@ class Output {
   Output();
   // A temporary file beside `file`, which Commit() renames over it. A file
   // that exists and is not a regular file (a device, a pipe) is written
-  // directly instead.
+  // directly instead; "-" is standard output. A file that exists but that its
+  // user may not open for writing (a read-only file) is refused, as a shell's
+  // redirection would refuse it, although the folder would allow the rename.
   explicit Output(const NamedFile& file);
   // Without Commit(), the temporary file is removed and `file` stays as it was.
   ~Output();

@@ -192,8 +192,9 @@ void ServeInput(const Invocation& invocation, Input& input, Output& output, std:
     char message[96];
     std::snprintf(message, sizeof message, ": not valid UTF-8 at byte offset %llu (byte 0x%02X)",
                   static_cast<unsigned long long>(stream.error()->offset), static_cast<unsigned>(stream.error()->byte));
-    throw Failure(input.name() + message);
+    throw Failure(input.name() + message + (stream.error()->readsAsGbk ? "; it looks like GBK: try --gbk" : ""));
   }
+  if (stream.LooksLikeUtf8()) PrintMessage(input.name() + ": warning: this looks like UTF-8, not GBK (drop --gbk)");
 }
 
 void Run(const Invocation& invocation) {

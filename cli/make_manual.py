@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes vantrelle-text's --help text (a C++ header) and its manual page
-(roff, and a gzip copy for packages) from one source, cli/manual.txt."""
+"""Writes vantrelle-text's --help text (a C++ header), its manual page (roff,
+and a gzip copy for packages) and the same manual as plain text (for the
+Windows zip, where there is no man) from one source, cli/manual.txt."""
 import argparse
 import datetime
 import gzip
@@ -62,7 +63,7 @@ def parse(path):
     return name, summary, sections
 
 
-def help_text(name, sections, width=79, column=26):
+def help_text(name, sections, details, width=79, column=26):
     out = []
     for title, in_help, blocks in sections:
         if not in_help:
@@ -87,7 +88,31 @@ def help_text(name, sections, width=79, column=26):
                 else:
                     out += textwrap.wrap(block[1], width, initial_indent="  ", subsequent_indent="  ")
     out.append("")
-    out.append(f"See 'man {name}' for the details.")
+    out.append(details)
+    return "\n".join(out) + "\n"
+
+
+def text_manual(name, summary, sections, version, width=78, indent=4):
+    """The manual page as plain text, laid out as man lays it out."""
+    left = " " * indent
+    out = [f"{name.upper()}(1)".ljust(width - len(f"Vantrelle {version}")) + f"Vantrelle {version}", "",
+           "NAME"] + textwrap.wrap(f"{name} - {summary}", width, initial_indent=left, subsequent_indent=left)
+    for title, _, blocks in sections:
+        out += ["", title]
+        first = True
+        for block in blocks:
+            if block[0] == "line":
+                out.append(left + block[1])
+            elif block[0] == "item":
+                if not first:
+                    out.append("")
+                out.append(left + block[1])
+                out += textwrap.wrap(block[2], width, initial_indent=left * 2, subsequent_indent=left * 2)
+            else:
+                if not first:
+                    out.append("")
+                out += textwrap.wrap(block[1], width, initial_indent=left, subsequent_indent=left)
+            first = False
     return "\n".join(out) + "\n"
 
 
@@ -131,12 +156,21 @@ def manual_page(name, summary, sections, version, date):
     return "\n".join(out) + "\n"
 
 
-def cxx_header(text):
-    body = "".join('    "' + line.replace("\\", "\\\\").replace('"', '\\"') + '\\n"\n'
-                   for line in text.splitlines())
+def cxx_string(text):
+    return "".join('    "' + line.replace("\\", "\\\\").replace('"', '\\"') + '\\n"\n'
+                   for line in text.splitlines()).rstrip("\n")
+
+
+def cxx_header(unix_text, windows_text):
+    """--help names the manual page where there is man, and the text manual
+    beside the program on Windows."""
     return ("// Written by cli/make_manual.py from cli/manual.txt: edit that file.\n"
             "#pragma once\n\n#include <string_view>\n\nnamespace vantrelle::cli {\n\n"
-            "inline constexpr std::string_view kHelpText =\n" + body.rstrip("\n") + ";\n\n"
+            "#ifdef _WIN32\n"
+            "inline constexpr std::string_view kHelpText =\n" + cxx_string(windows_text) + ";\n"
+            "#else\n"
+            "inline constexpr std::string_view kHelpText =\n" + cxx_string(unix_text) + ";\n"
+            "#endif\n\n"
             "}  // namespace vantrelle::cli\n")
 
 
@@ -158,12 +192,17 @@ def main():
     parser.add_argument("--date-epoch", default="", help="seconds since 1970 for the page's date; none: no date")
     parser.add_argument("--header", required=True)
     parser.add_argument("--manual", required=True, help="the roff page; a .gz copy is written beside it")
+    parser.add_argument("--text", required=True, help="the manual as plain text, LF line ends")
+    parser.add_argument("--text-name", required=True, help="the plain text manual's name as Windows users get it")
     args = parser.parse_args()
     name, summary, sections = parse(args.source)
     date = ""
     if args.date_epoch:
         date = datetime.datetime.fromtimestamp(int(args.date_epoch), datetime.timezone.utc).strftime("%Y-%m-%d")
-    write_if_changed(args.header, cxx_header(help_text(name, sections)).encode("ascii"))
+    unix_help = help_text(name, sections, f"See 'man {name}' for the details.")
+    windows_help = help_text(name, sections, f"See {args.text_name}, beside {name}.exe, for the details.")
+    write_if_changed(args.header, cxx_header(unix_help, windows_help).encode("ascii"))
+    write_if_changed(args.text, text_manual(name, summary, sections, args.version).encode("ascii"))
     page = manual_page(name, summary, sections, args.version, date).encode("ascii")
     write_if_changed(args.manual, page)
     write_if_changed(args.manual + ".gz", gzip.compress(page, compresslevel=9, mtime=0))

@@ -40,7 +40,7 @@ std::size_t TextStream::BoundaryBefore(std::string_view text) const {
 }
 
 bool TextStream::Refuse(std::string_view text, std::size_t offset) {
-  error_ = InvalidUtf8{consumed_ + offset, static_cast<unsigned char>(text[offset])};
+  error_ = InvalidUtf8{consumed_ + offset, static_cast<unsigned char>(text[offset]), ReadsAsGbk(text.substr(offset))};
   return false;
 }
 
@@ -95,6 +95,7 @@ void TextStream::DecorateLines(std::string_view text, std::string& out) {
 
 bool TextStream::Feed(std::string_view piece, std::string& out) {
   if (error_) return false;
+  if (gbk_) utf8Sample_.Feed(piece);
   // Held-back bytes go in front of the piece; pending_ keeps its capacity,
   // so after the first piece no read allocates here.
   const bool held = !pending_.empty();

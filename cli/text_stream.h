@@ -3,7 +3,8 @@
 // sequence, a GBK pair, for decoration also a CR that may begin CR LF); the
 // part before it is converted at once and the rest waits for the next piece.
 // Whatever the cuts, the output is byte for byte what the whole text at once
-// gives, and the memory held is one piece and a few bytes.
+// gives, and the memory held is one piece and a few bytes (in GBK mode also
+// the first 64 KiB of the input, for the encoding hint).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "encoding_hints.h"
 #include "text_services.h"
 
 namespace vantrelle::cli {
@@ -23,6 +25,7 @@ enum class Service { Martian, Traditional, Decorate };
 struct InvalidUtf8 {
   std::uint64_t offset;
   unsigned char byte;
+  bool readsAsGbk;  // the bytes from there on read as GBK (encoding_hints.h)
 };
 
 class TextStream {
@@ -42,6 +45,9 @@ class TextStream {
 
   const std::optional<InvalidUtf8>& error() const { return error_; }
 
+  // With --gbk: whether the input so far begins as plainly UTF-8.
+  bool LooksLikeUtf8() const { return gbk_ && utf8Sample_.PlainlyUtf8(); }
+
  private:
   std::size_t BoundaryBefore(std::string_view text) const;
   // Each false with error() set when `text` is not well-formed UTF-8.
@@ -58,6 +64,7 @@ class TextStream {
   std::string pending_;          // the bytes held back from the last piece, then the piece
   std::uint64_t consumed_ = 0;   // bytes of the stream before pending_
   std::optional<InvalidUtf8> error_;
+  Utf8Sample utf8Sample_;  // the first bytes of GBK input
 };
 
 }  // namespace vantrelle::cli

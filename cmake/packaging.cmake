@@ -6,7 +6,8 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(CPACK_PACKAGE_VENDOR "The Vantrelle developers")
-set(CPACK_PACKAGE_CONTACT "The Vantrelle developers <maintainers@vantrelle.example>")
+# The project has no public address yet, so the package names none.
+set(CPACK_PACKAGE_CONTACT "The Vantrelle developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
@@ -29,19 +30,24 @@ if(WIN32)
     --package ${CPACK_PACKAGE_FILE_NAME})
   set(guide_gbk "${texts}/使用说明.txt")
   set(guide_utf8 "${texts}/使用说明-UTF-8.txt")
+  # The companion's manual as text (cli/CMakeLists.txt), which its --help names.
+  set(manual_text ${texts}/${VANTRELLE_MANUAL_TEXT_NAME})
   add_custom_command(
-    OUTPUT ${guide_gbk} ${guide_utf8} ${texts}/LICENSE.txt
+    OUTPUT ${guide_gbk} ${guide_utf8} ${texts}/LICENSE.txt ${manual_text}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${texts}
     COMMAND ${write_text} --encoding gbk ${guide_source} ${guide_gbk}
     COMMAND ${write_text} --encoding utf-8-sig ${guide_source} ${guide_utf8}
     COMMAND ${write_text} --encoding ascii ${PROJECT_SOURCE_DIR}/LICENSE ${texts}/LICENSE.txt
+    COMMAND ${write_text} --encoding ascii ${VANTRELLE_MANUAL_TEXT} ${manual_text}
     DEPENDS ${guide_source} ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/write_text.py
-    COMMENT "Writing the guide and the license for Windows"
+            ${VANTRELLE_MANUAL_TEXT} vantrelle-text-manual
+    COMMENT "Writing the guide, the license and the companion's manual for Windows"
     VERBATIM)
-  add_custom_target(release-texts ALL DEPENDS ${guide_gbk} ${guide_utf8} ${texts}/LICENSE.txt)
+  add_custom_target(release-texts ALL DEPENDS ${guide_gbk} ${guide_utf8} ${texts}/LICENSE.txt ${manual_text})
   install(FILES ${guide_gbk} DESTINATION . COMPONENT guide)
   install(FILES ${guide_utf8} DESTINATION . COMPONENT guide-utf8)
   install(FILES ${texts}/LICENSE.txt DESTINATION . COMPONENT license)
+  install(FILES ${manual_text} DESTINATION . COMPONENT companion-manual)
 
   # The offline page, when a build of it is at hand: its output folder, one
   # component per file (see below why).
@@ -74,7 +80,6 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION text)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.vantrelle.example/")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

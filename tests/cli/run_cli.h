@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +44,16 @@ inline std::string TempPath(std::string_view what) {
 }
 
 struct RunOptions {
-  std::string stdoutPath;              // empty: a file of its own, read back into Outcome::out
+  std::string stdoutPath{};            // empty: a file of its own, read back into Outcome::out
   unsigned long addressSpaceLimit = 0;  // bytes; 0: no limit
+  std::string workingDirectory{};       // empty: the test's own
+  std::string binary = VANTRELLE_TEXT_BINARY;
+  // Run as this user and group, with no supplementary groups (the test runs as root).
+  struct User {
+    uid_t uid;
+    gid_t gid;
+  };
+  std::optional<User> user{};
 };
 
 inline Outcome RunCli(const std::vector<std::string>& args, std::string_view input = {},
@@ -51,7 +61,7 @@ inline Outcome RunCli(const std::vector<std::string>& args, std::string_view inp
   const std::string inPath = TempPath("in"), errPath = TempPath("err");
   const std::string outPath = options.stdoutPath.empty() ? TempPath("out") : options.stdoutPath;
   WriteFile(inPath, input);
-  std::vector<char*> argv{const_cast<char*>(VANTRELLE_TEXT_BINARY)};
+  std::vector<char*> argv{const_cast<char*>(options.binary.c_str())};
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
@@ -66,7 +76,11 @@ inline Outcome RunCli(const std::vector<std::string>& args, std::string_view inp
       const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
     }
-    execv(VANTRELLE_TEXT_BINARY, argv.data());
+    if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(125);
+    if (options.user &&
+        (setgroups(0, nullptr) != 0 || setgid(options.user->gid) != 0 || setuid(options.user->uid) != 0))
+      _exit(125);
+    execv(options.binary.c_str(), argv.data());
     _exit(126);
   }
   if (pid > 0) {

@@ -70,6 +70,24 @@ else
   echo "FAIL -o replaces an existing file"; failures=$((failures + 1))
 fi
 check "a missing input file" 1 "$work/empty" "$work/empty" martian "$work/none.txt"
+# A read-only file (Wine shows a file without write permission as read-only)
+# is refused and left as it was. Wine opens files with the Unix user's rights,
+# and root may write any file, so this case needs another user.
+if [ "$(id -u)" -ne 0 ]; then
+  printf 'keep' >"$work/locked.txt"
+  chmod 444 "$work/locked.txt"
+  status=0
+  "$loader" "$exe" decorate 1 "$work/输入.txt" -o "$work/locked.txt" <"$work/empty" >/dev/null 2>"$work/err" || status=$?
+  if [ "$status" -eq 1 ] && [ "$(cat "$work/locked.txt")" = keep ] && [ "$(wc -l <"$work/err")" -eq 1 ]; then
+    echo "ok   -o refuses a read-only file"
+  else
+    echo "FAIL -o refuses a read-only file: status $status"; cat "$work/err"; failures=$((failures + 1))
+  fi
+else
+  echo "skip -o refuses a read-only file: run as root, whom Wine lets write any file"
+fi
+# -o - is standard output.
+check "-o - is standard output" 0 "$work/want.1" "$work/empty" decorate 1 "$work/输入.txt" -o -
 
 # A character split between two writes to the pipe, as a slow producer
 # writes: converted exactly as if it had come whole.
@@ -88,5 +106,12 @@ case "$version" in
   "vantrelle-text (Vantrelle) "[0-9]*) echo "ok   --version: $version" ;;
   *) echo "FAIL --version: '$version'"; failures=$((failures + 1)) ;;
 esac
+
+# There is no man on Windows: --help names the manual shipped beside the program.
+if "$loader" "$exe" --help </dev/null 2>/dev/null | tr -d '\r' | grep -qx "See vantrelle-text-manual.txt, beside vantrelle-text.exe, for the details."; then
+  echo "ok   --help names the manual in the zip"
+else
+  echo "FAIL --help names the manual in the zip"; failures=$((failures + 1))
+fi
 
 [ "$failures" -eq 0 ]

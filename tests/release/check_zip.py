@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What a Windows user unpacks from the release zip: the right files in one
-folder, the offline page, the guide readable by Notepad (GBK, CR LF) and its UTF-8 copy the
-same text, one version everywhere, the version resources filled in, and
+folder, the offline page, the guide readable by Notepad (GBK, CR LF) and its
+UTF-8 copy the same text, the companion's manual as text, one version
+everywhere (the version resources and the program's manifest too), and
 SHA256SUMS that checks the download.
 Usage: check_zip.py DIST VERSION WINDRES"""
 import hashlib
@@ -29,6 +30,7 @@ with zipfile.ZipFile(archive) as z:
     names = sorted(n for n in z.namelist() if not n.endswith("/"))
     expected = sorted(f"{folder}/{n}" for n in
                       ["vantrelle.exe", "vantrelle-text.exe", "使用说明.txt", "使用说明-UTF-8.txt", "LICENSE.txt",
+                       "vantrelle-text-manual.txt",
                        "web/index.html", "web/style.css", "web/vantrelle.js", "web/vantrelle.wasm",
                        "web/vantrelle-module.js"])
     check(names == expected, f"the zip holds exactly {expected} (has {names})")
@@ -44,13 +46,29 @@ check(guide_utf8.startswith(b"\xef\xbb\xbf"), "the UTF-8 guide starts with a byt
 try:
     text = guide.decode("gbk")
     check(text == guide_utf8[3:].decode("utf-8"), "the GBK guide and the UTF-8 guide are the same text")
-    check(text.startswith(f"Vantrelle {version} 使用说明"), "the guide's title carries the version")
+    # Where Notepad guesses the encoding wrong, the first line still reads.
+    first, title = (text.splitlines() + ["", ""])[:2]
+    check(first.isascii() and "-UTF-8.txt" in first, f"the guide's first line is ASCII and points to the UTF-8 copy ({first!r})")
+    check(title == f"Vantrelle {version} 使用说明", f"the guide's title carries the version ({title!r})")
     check("@VERSION@" not in text, "no placeholder is left in the guide")
     check(f"vantrelle-{version}-win32.zip" in text, "the guide names the zip it came in")
 except UnicodeDecodeError as error:
     check(False, f"the guide is GBK ({error})")
 check(b"\n" not in files.get("LICENSE.txt", b"").replace(b"\r\n", b"") and b"MIT License" in files.get("LICENSE.txt", b""),
       "LICENSE.txt is the license with CR LF line ends")
+manual = files.get("vantrelle-text-manual.txt", b"")
+check(b"\n" not in manual.replace(b"\r\n", b"") and manual.isascii(), "the companion's manual is ASCII with CR LF line ends")
+check(manual.startswith(b"VANTRELLE-TEXT(1)") and f"Vantrelle {version}\r\n".encode() in manual.split(b"\r\n\r\n")[0] + b"\r\n"
+      and b"\r\nSYNOPSIS\r\n" in manual and b"\r\nEXIT STATUS\r\n" in manual,
+      "the companion's manual has its title with the version and its sections")
+
+# The manifests: the release version, and the user's own rights without file
+# virtualization (a copy in Program Files cannot write its skin library, nor
+# the companion its output, into the user's VirtualStore).
+for exe, assembly in [("vantrelle.exe", "Vantrelle"), ("vantrelle-text.exe", "Vantrelle.Text")]:
+    image = files.get(exe, b"")
+    check(f'name="{assembly}" version="{version}.0"'.encode() in image, f"{exe}: the manifest's assembly version is {version}.0")
+    check(b'<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' in image, f"{exe}: the manifest asks to run as invoker")
 
 # Version resources, as Explorer's Details tab shows them.
 major, minor, patch = version.split(".")
