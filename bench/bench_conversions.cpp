@@ -20,6 +20,7 @@
 
 #include "corpus_file.h"
 #include "text_services.h"
+#include "text_forms.h"
 #include "unicode_text.h"
 
 namespace {
@@ -88,15 +89,15 @@ void Memcpy(benchmark::State& state, const std::string* text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
 }
 
-// The Unicode paths: UTF-8 as the companion converts it (into a buffer that
-// is reused, as a streaming reader reuses its own), UTF-16 as the window and
-// the web page do.
+// The Unicode paths: UTF-8 as the companion converts it (checked as it goes,
+// into a buffer that is reused, as a streaming reader reuses its own),
+// UTF-16 as the window and the web page do.
 void Utf8(benchmark::State& state, const std::string* utf8, vantrelle::Conversion conversion) {
   std::string out;
   out.reserve(utf8->size() * 3 / 2 + 1);
   for (auto _ : state) {
     out.clear();
-    vantrelle::AppendConvertedUtf8(conversion, *utf8, out);
+    benchmark::DoNotOptimize(vantrelle::AppendConvertedValidUtf8(conversion, *utf8, out));
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "text_forms.h"
 #include "unicode_text.h"
 
 using vantrelle::Conversion;

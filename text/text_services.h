@@ -39,8 +39,6 @@ inline constexpr std::size_t kNicknameStyleCount = 20;
 extern const std::array<NicknameStyle, kNicknameStyleCount> NicknameStyleTable;
 
 // prefix + nickname + suffix, byte for byte; nothing is trimmed or cut.
-std::size_t DecoratedLength(const NicknameStyle& style, std::string_view nickname);
-void DecorateNicknameInto(const NicknameStyle& style, std::string_view nickname, char* out);
 std::string DecorateNickname(const NicknameStyle& style, std::string_view nickname);
 
 }  // namespace vantrelle

@@ -13,6 +13,7 @@
 #include "run_cli.h"
 #include "text_services.h"
 #include "unicode_cases.h"
+#include "text_forms.h"
 #include "unicode_text.h"
 #include "utf8_cases.h"
 

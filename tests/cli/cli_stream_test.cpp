@@ -21,6 +21,7 @@
 #include "run_cli.h"
 #include "text_services.h"
 #include "text_stream.h"
+#include "text_forms.h"
 #include "unicode_text.h"
 #include "utf8_cases.h"
 
