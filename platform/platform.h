@@ -3,8 +3,9 @@
 // request and the fatal-error path. It knows nothing of the windows built on
 // it nor of skinning; what the fatal path must tear down is registered with
 // it (OnFatalTeardown). The text a user types stays UTF-16 from the control
-// to the text services and back; only the program's own constant GBK texts
-// cross to UTF-16, through the shared codec.
+// to the text services and back, and crosses to GBK only for the clipboard's
+// CF_TEXT copy (PutTextOnClipboard); the program's own constant GBK texts
+// cross to UTF-16 through the shared codec.
 #pragma once
 
 #include <windows.h>

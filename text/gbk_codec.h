@@ -1,7 +1,9 @@
-// The GBK codec: the one place where a character crosses between Unicode and
-// GBK. The text services' own tables are GBK bytes; every Unicode text that
-// meets them (the window's UTF-16, the companion's UTF-8, the web page's
-// UTF-16) and every constant GBK text shown as Unicode comes through here.
+// The GBK codec of the text services. Their tables are GBK bytes; the
+// conversions on Unicode text (the window's UTF-16, the companion's UTF-8,
+// the web page's UTF-16) read those tables through this codec, and every
+// constant GBK text shown as Unicode is decoded by it. The one crossing
+// between Unicode and GBK outside it is the clipboard's CF_TEXT copy, which
+// the platform layer leaves to the system (PutTextOnClipboard).
 //
 // GBK here is GBK proper (Python's 'gbk' codec, see tools/gen_gbk_codec.py):
 // bytes 0x00-0x7F are ASCII, every other character is two bytes, and 0x80 is

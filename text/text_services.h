@@ -4,8 +4,9 @@
 //
 // Texts are byte ranges, not C strings: a NUL byte inside a text is an
 // ordinary one-byte character and the walk goes on after it. The *Into forms
-// write to a caller's buffer, so a caller that must account for every
-// allocation (the Windows program) can own the memory.
+// write to a caller's buffer: the companion converts GBK input straight into
+// the output it is building. (The window holds UTF-16 and uses the forms of
+// unicode_text.h.)
 #pragma once
 
 #include <array>
