@@ -12,6 +12,7 @@
 
 #include <cstddef>
 
+#include "generated/martian_plain_table.h"
 #include "generated/martian_table.h"
 #include "generated/traditional_map.h"
 
@@ -42,6 +43,18 @@ constexpr void ForEachTraditionalPair(Visit&& visit) {
       visit(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail), cell[0], cell[1]);
     }
   }
+}
+
+// Martian script back to plain text: row i of MartianFormBack and
+// MartianPlainBack, each form in one row (tools/gen_martian_plain.py).
+template <class Visit>
+constexpr void ForEachMartianFormBackPair(Visit&& visit) {
+  constexpr std::size_t rows = (sizeof(MartianFormBack) - 1) / 2;
+  for (std::size_t row = 0; row < rows; ++row)
+    visit(static_cast<unsigned char>(MartianFormBack[2 * row]),
+          static_cast<unsigned char>(MartianFormBack[2 * row + 1]),
+          static_cast<unsigned char>(MartianPlainBack[2 * row]),
+          static_cast<unsigned char>(MartianPlainBack[2 * row + 1]));
 }
 
 }  // namespace vantrelle

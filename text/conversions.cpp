@@ -1,10 +1,11 @@
-// Martian script and Traditional characters share one walk: both replace each
-// double-byte character by a cell of a 256 x 256 pair table, built at compile
-// time from the pairs of conversion_pairs.h. Cells that the tables do not
-// name hold their own code, so the walk never needs to tell valid characters
-// from invalid ones. The table is indexed by the two bytes as one little-endian 16-bit
-// number, which on x86 is a single load; the cells of lead bytes below 0x80
-// are never read (they cost 64 KB of constant data per table, not cache).
+// Martian script, its way back and Traditional characters share one walk:
+// each replaces each double-byte character by a cell of a 256 x 256 pair
+// table, built at compile time from the pairs of conversion_pairs.h. Cells
+// that the tables do not name hold their own code, so the walk never needs to
+// tell valid characters from invalid ones. The table is indexed by the two
+// bytes as one little-endian 16-bit number, which on x86 is a single load;
+// the cells of lead bytes below 0x80 are never read (they cost 64 KB of
+// constant data per table, not cache).
 #include "conversion_pairs.h"
 #include "pair_walk.h"
 #include "text_services.h"
@@ -40,6 +41,7 @@ constexpr PairTable BuildPairs(ForEachPair forEachPair) {
 
 constexpr PairTable kMartianPairs = BuildPairs([](auto visit) { ForEachMartianPair(visit); });
 constexpr PairTable kTraditionalPairs = BuildPairs([](auto visit) { ForEachTraditionalPair(visit); });
+constexpr PairTable kMartianFormBackPairs = BuildPairs([](auto visit) { ForEachMartianFormBackPair(visit); });
 
 // The walk for this CPU, chosen once.
 PairWalk Walk() {
@@ -92,5 +94,8 @@ std::string ToMartianScript(std::string_view text) { return Converted(text, kMar
 
 void ToTraditionalInto(std::string_view text, char* out) { ConvertInto(text, out, kTraditionalPairs); }
 std::string ToTraditional(std::string_view text) { return Converted(text, kTraditionalPairs); }
+
+void FromMartianScriptInto(std::string_view text, char* out) { ConvertInto(text, out, kMartianFormBackPairs); }
+std::string FromMartianScript(std::string_view text) { return Converted(text, kMartianFormBackPairs); }
 
 }  // namespace vantrelle

@@ -25,6 +25,13 @@ namespace vantrelle {
 void ToMartianScriptInto(std::string_view text, char* out);
 std::string ToMartianScript(std::string_view text);
 
+// Martian script back to plain text: each form in MartianFormBack becomes the
+// character of its row in MartianPlainBack, the most frequent of the
+// characters that turn into it (docs/martian_shared_forms.txt). Same shape as
+// above. The window has no use for it.
+void FromMartianScriptInto(std::string_view text, char* out);
+std::string FromMartianScript(std::string_view text);
+
 // Traditional characters through TraditionalMap. Same shape as above.
 void ToTraditionalInto(std::string_view text, char* out);
 std::string ToTraditional(std::string_view text);

@@ -50,6 +50,12 @@ void ConvertUtf16Into(Conversion conversion, std::u16string_view text, char16_t*
 inline constexpr std::size_t kUtf8GrowthNumerator = 3, kUtf8GrowthDenominator = 2;
 std::optional<std::size_t> AppendConvertedValidUtf8(Conversion conversion, std::string_view text, std::string& out);
 
+// Martian script back to plain text (FromMartianScript in text_services.h),
+// in UTF-16 and in UTF-8, as ConvertUtf16Into and AppendConvertedValidUtf8. The
+// window does not go back: its program does not carry this map.
+void FromMartianUtf16Into(std::u16string_view text, char16_t* out);
+std::optional<std::size_t> AppendFromMartianValidUtf8(std::string_view text, std::string& out);
+
 // prefix + nickname + suffix, the nickname exactly as it came: written to
 // `out`, which holds DecoratedUtf16Length units.
 std::size_t DecoratedUtf16Length(const NicknameStyle& style, std::u16string_view nickname);
