@@ -1,6 +1,7 @@
-// The three text services: Martian script, Traditional characters and
-// nickname decoration. Each takes GBK bytes and gives new GBK bytes; none
-// fails, and bytes that form no GBK character pass through unchanged.
+// The three text services of the window, Martian script, Traditional
+// characters and nickname decoration, and the way back from Martian script.
+// Each takes GBK bytes and gives new GBK bytes; none fails, and bytes that
+// form no GBK character pass through unchanged.
 //
 // Texts are byte ranges, not C strings: a NUL byte inside a text is an
 // ordinary one-byte character and the walk goes on after it. The *Into forms

@@ -1,7 +1,7 @@
 // The text services on Unicode text: the window's UTF-16, the companion's
 // UTF-8 and the web page's UTF-16.
 //
-// Both conversions replace one character by one character, so each is also
+// Each conversion replaces one character by one character, so each is also
 // kept as a map from code point to converted code point, built once from the
 // same pairs as the GBK services (conversion_pairs.h) through the GBK codec
 // (gbk_codec.h). For a character that GBK encodes, converting it here gives
