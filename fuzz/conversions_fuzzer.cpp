@@ -1,6 +1,6 @@
 // The GBK conversions on arbitrary bytes, checked against a naive walk that
 // looks every character up the slow way: TraditionalMap by row and column,
-// MartianPlain by its lowest row, MartianFormBack by its row. The input is an exactly
+// MartianPlain by its lowest row, and back by its first row in use. The input is an exactly
 // sized heap copy, so AddressSanitizer reports any read past its end.
 #include <cstddef>
 #include <cstdint>
@@ -43,17 +43,25 @@ std::string MartianCell(unsigned char lead, unsigned char trail) {
   return row == lowestRow.end() ? plain : row->second;
 }
 
-// Martian script back: each form stands in one row of MartianFormBack.
-std::string FormBackCell(unsigned char lead, unsigned char trail) {
-  static const std::map<std::string, std::string> rows = [] {
-    std::map<std::string, std::string> found;
-    for (std::size_t at = 0; at + 1 < sizeof(vantrelle::MartianFormBack) - 1; at += 2)
-      found.emplace(std::string(vantrelle::MartianFormBack + at, 2), std::string(vantrelle::MartianPlainBack + at, 2));
+// Martian script back, from the rows taken from the first: the first row of
+// each plain character is its row in use, and the first row in use to give a
+// form is the one it goes back by; then the overrides.
+std::string BackCell(unsigned char lead, unsigned char trail) {
+  static const std::map<std::string, std::string> back = [] {
+    std::map<std::string, std::string> plainSeen, found;
+    for (std::size_t at = 0; at + 1 < sizeof(vantrelle::MartianPlain) - 1; at += 2) {
+      const std::string plain(vantrelle::MartianPlain + at, 2), glyph(vantrelle::MartianGlyph + at, 2);
+      if (!plainSeen.emplace(plain, glyph).second) continue;
+      found.emplace(glyph, plain);
+    }
+    for (std::size_t at = 0; at + 1 < sizeof(vantrelle::MartianBackOverrideForm) - 1; at += 2)
+      found[std::string(vantrelle::MartianBackOverrideForm + at, 2)] =
+          std::string(vantrelle::MartianBackOverridePlain + at, 2);
     return found;
   }();
   const std::string form{static_cast<char>(lead), static_cast<char>(trail)};
-  const auto row = rows.find(form);
-  return row == rows.end() ? form : row->second;
+  const auto row = back.find(form);
+  return row == back.end() ? form : row->second;
 }
 
 // The walk written out plainly, one character at a time.
@@ -101,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckConversion(text, vantrelle::ToTraditional, vantrelle::ToTraditionalInto, Reference(text, TraditionalCell));
   CheckConversion(text, vantrelle::ToMartianScript, vantrelle::ToMartianScriptInto, Reference(text, MartianCell));
-  CheckConversion(text, vantrelle::FromMartianScript, vantrelle::FromMartianScriptInto, Reference(text, FormBackCell));
+  CheckConversion(text, vantrelle::FromMartianScript, vantrelle::FromMartianScriptInto, Reference(text, BackCell));
   // Converting to Traditional twice changes nothing more.
   const std::string once = vantrelle::ToTraditional(text);
   Check(vantrelle::ToTraditional(once) == once);

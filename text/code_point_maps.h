@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "gbk_codec.h"
+#include "unicode_text.h"
 
 namespace vantrelle::code_points {
 
@@ -42,6 +43,9 @@ void Build(ForEachPair forEachPair, Map& map) {
 }
 
 void BuildUtf8(const Map& map, Utf8Map& utf8);
+
+// The map of a conversion the window uses, built at its first use.
+const Map& MapOf(Conversion conversion);
 
 // One code unit in, one out; `out` holds text.size() units and may be
 // text.data() itself.

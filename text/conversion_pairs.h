@@ -45,16 +45,30 @@ constexpr void ForEachTraditionalPair(Visit&& visit) {
   }
 }
 
-// Martian script back to plain text: row i of MartianFormBack and
-// MartianPlainBack, each form in one row (tools/gen_martian_plain.py).
-template <class Visit>
-constexpr void ForEachMartianFormBackPair(Visit&& visit) {
-  constexpr std::size_t rows = (sizeof(MartianFormBack) - 1) / 2;
-  for (std::size_t row = 0; row < rows; ++row)
-    visit(static_cast<unsigned char>(MartianFormBack[2 * row]),
-          static_cast<unsigned char>(MartianFormBack[2 * row + 1]),
-          static_cast<unsigned char>(MartianPlainBack[2 * row]),
-          static_cast<unsigned char>(MartianPlainBack[2 * row + 1]));
+// Martian script back to plain text, the Martian rows turned round: a form
+// goes back to the plain character of the lowest row in use that gives it,
+// so rows are visited from the last to the first, and a row whose plain
+// character takes a lower row gives nothing (怹 of row 221 stays 怹). The
+// caller says which rows are in use: gives(lead, trail, toLead, toTrail) is
+// whether the Martian conversion turns that plain character into that glyph.
+// Last come the few forms whose most frequent character is another
+// (MartianBackOverrideForm, tools/gen_martian_plain.py).
+template <class Gives, class Visit>
+constexpr void ForEachMartianBackPair(Gives&& gives, Visit&& visit) {
+  constexpr std::size_t rows = (sizeof(MartianPlain) - 1) / 2;
+  for (std::size_t row = rows; row-- > 0;) {
+    const auto plainLead = static_cast<unsigned char>(MartianPlain[2 * row]);
+    const auto plainTrail = static_cast<unsigned char>(MartianPlain[2 * row + 1]);
+    const auto glyphLead = static_cast<unsigned char>(MartianGlyph[2 * row]);
+    const auto glyphTrail = static_cast<unsigned char>(MartianGlyph[2 * row + 1]);
+    if (gives(plainLead, plainTrail, glyphLead, glyphTrail)) visit(glyphLead, glyphTrail, plainLead, plainTrail);
+  }
+  constexpr std::size_t overrides = (sizeof(MartianBackOverrideForm) - 1) / 2;
+  for (std::size_t row = 0; row < overrides; ++row)
+    visit(static_cast<unsigned char>(MartianBackOverrideForm[2 * row]),
+          static_cast<unsigned char>(MartianBackOverrideForm[2 * row + 1]),
+          static_cast<unsigned char>(MartianBackOverridePlain[2 * row]),
+          static_cast<unsigned char>(MartianBackOverridePlain[2 * row + 1]));
 }
 
 }  // namespace vantrelle

@@ -41,7 +41,14 @@ constexpr PairTable BuildPairs(ForEachPair forEachPair) {
 
 constexpr PairTable kMartianPairs = BuildPairs([](auto visit) { ForEachMartianPair(visit); });
 constexpr PairTable kTraditionalPairs = BuildPairs([](auto visit) { ForEachTraditionalPair(visit); });
-constexpr PairTable kMartianFormBackPairs = BuildPairs([](auto visit) { ForEachMartianFormBackPair(visit); });
+constexpr PairTable kMartianBackPairs = BuildPairs([](auto visit) {
+  ForEachMartianBackPair(
+      [](unsigned char lead, unsigned char trail, unsigned char toLead, unsigned char toTrail) {
+        const PairCell form = kMartianPairs[PairIndex(lead, trail)];
+        return form[0] == toLead && form[1] == toTrail;
+      },
+      visit);
+});
 
 // The walk for this CPU, chosen once.
 PairWalk Walk() {
@@ -95,7 +102,7 @@ std::string ToMartianScript(std::string_view text) { return Converted(text, kMar
 void ToTraditionalInto(std::string_view text, char* out) { ConvertInto(text, out, kTraditionalPairs); }
 std::string ToTraditional(std::string_view text) { return Converted(text, kTraditionalPairs); }
 
-void FromMartianScriptInto(std::string_view text, char* out) { ConvertInto(text, out, kMartianFormBackPairs); }
-std::string FromMartianScript(std::string_view text) { return Converted(text, kMartianFormBackPairs); }
+void FromMartianScriptInto(std::string_view text, char* out) { ConvertInto(text, out, kMartianBackPairs); }
+std::string FromMartianScript(std::string_view text) { return Converted(text, kMartianBackPairs); }
 
 }  // namespace vantrelle

@@ -26,10 +26,10 @@ namespace vantrelle {
 void ToMartianScriptInto(std::string_view text, char* out);
 std::string ToMartianScript(std::string_view text);
 
-// Martian script back to plain text: each form in MartianFormBack becomes the
-// character of its row in MartianPlainBack, the most frequent of the
-// characters that turn into it (docs/martian_shared_forms.txt). Same shape as
-// above. The window has no use for it.
+// Martian script back to plain text: each form becomes the character that
+// turns into it, the most frequent where several do (the pairs in
+// conversion_pairs.h; docs/martian_shared_forms.txt lists the shared forms).
+// Same shape as above. The window has no use for it.
 void FromMartianScriptInto(std::string_view text, char* out);
 std::string FromMartianScript(std::string_view text);
 

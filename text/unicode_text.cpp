@@ -173,14 +173,10 @@ const Maps& MapsOf() {
   (void)built;
   return maps;
 }
-const code_points::Map& MapOf(Conversion conversion) {
-  return conversion == Conversion::Martian ? MapsOf().martian : MapsOf().traditional;
-}
-
 const code_points::Utf8Map& Utf8MapOf(Conversion conversion) {
   static code_points::Utf8Map martian, traditional;
-  static const bool built = (code_points::BuildUtf8(MapOf(Conversion::Martian), martian),
-                             code_points::BuildUtf8(MapOf(Conversion::Traditional), traditional), true);
+  static const bool built = (code_points::BuildUtf8(MapsOf().martian, martian),
+                             code_points::BuildUtf8(MapsOf().traditional, traditional), true);
   (void)built;
   return conversion == Conversion::Martian ? martian : traditional;
 }
@@ -188,6 +184,10 @@ const code_points::Utf8Map& Utf8MapOf(Conversion conversion) {
 }  // namespace
 
 namespace code_points {
+
+const Map& MapOf(Conversion conversion) {
+  return conversion == Conversion::Martian ? MapsOf().martian : MapsOf().traditional;
+}
 
 void BuildUtf8(const Map& map, Utf8Map& utf8) {
   for (std::size_t code = 0; code < kBmpSize; ++code) {
@@ -266,7 +266,7 @@ std::size_t CompleteUtf8Prefix(std::string_view text) {
 }
 
 void ConvertUtf16Into(Conversion conversion, std::u16string_view text, char16_t* out) {
-  code_points::ConvertUtf16Into(MapOf(conversion), text, out);
+  code_points::ConvertUtf16Into(code_points::MapOf(conversion), text, out);
 }
 
 std::optional<std::size_t> AppendConvertedValidUtf8(Conversion conversion, std::string_view text, std::string& out) {

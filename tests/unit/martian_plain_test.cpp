@@ -1,7 +1,9 @@
 // Martian script back to plain text, in GBK, UTF-16 and UTF-8.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +111,37 @@ TEST(FromMartianUnicode, Utf16AndUtf8AgreeOnEveryCodePoint) {
   EXPECT_TRUE(Utf16(back8) == back16);
   // And a form goes back to a different character somewhere.
   EXPECT_FALSE(back16 == all16);
+}
+
+// docs/martian_shared_forms.txt, which the generator writes from the
+// character counts: every shared form goes back to the winner it lists, in
+// GBK and in UTF-16, and every candidate turns into that form.
+TEST(FromMartianUnicode, EverySharedFormGoesBackToItsListedWinner) {
+  std::ifstream list(VANTRELLE_SHARED_FORMS);
+  ASSERT_TRUE(list) << VANTRELLE_SHARED_FORMS;
+  std::size_t forms = 0, overruled = 0;
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    // "form winner  candidate:count candidate:count..."
+    std::istringstream words(line);
+    std::string form, winner, candidate;
+    words >> form >> winner;
+    std::u16string back = Utf16(form);
+    ASSERT_EQ(back.size(), 1u) << line;
+    FromMartianUtf16Into(back, back.data());
+    EXPECT_TRUE(back == Utf16(winner)) << line;
+    EXPECT_EQ(FromMartianScript(*Gbk(form)), *Gbk(winner)) << line;
+    while (words >> candidate) {
+      candidate = candidate.substr(0, candidate.find(':'));
+      std::u16string martian = Utf16(candidate);
+      ConvertUtf16Into(Conversion::Martian, martian, martian.data());
+      EXPECT_TRUE(martian == Utf16(form)) << line << ": " << candidate;
+    }
+    ++forms;
+    overruled += winner != form;
+  }
+  EXPECT_GT(forms, 2000u);  // the list is really there
+  EXPECT_GT(overruled, 2000u);
 }
 
 TEST(FromMartianUnicode, Utf8StopsAtTheFirstIllFormedSequence) {
