@@ -1,5 +1,5 @@
 // Throughput of the two conversions on the Mixed and Pure Chinese corpora,
-// against memcpy of the same buffer (the ceiling) and OpenCC's s2t
+// and of the way back from Martian script on their Martian form, against memcpy of the same buffer (the ceiling) and OpenCC's s2t
 // conversion of the same text (what a user would otherwise reach for).
 //
 // Build the corpora first: scripts/make-bench-corpus.sh. The folder is taken
@@ -20,6 +20,7 @@
 
 #include "corpus_file.h"
 #include "text_services.h"
+#include "text_forms.h"
 #include "unicode_text.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Corpus {
   std::string gbk;      // what the conversions and memcpy read
   std::string utf8;     // the same text, for the UTF-8 path and OpenCC
   std::u16string utf16; // the same text, as the window and the web page hold it
+  std::string martianGbk, martianUtf8;  // the text in Martian script, what `plain` reads
 };
 
 // Seconds per iteration and bytes per iteration of every run, by name.
@@ -88,16 +90,29 @@ void Memcpy(benchmark::State& state, const std::string* text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
 }
 
-// The Unicode paths: UTF-8 as the companion converts it (into a buffer that
-// is reused, as a streaming reader reuses its own), UTF-16 as the window and
-// the web page do.
+// The Unicode paths: UTF-8 as the companion converts it (checked as it goes,
+// into a buffer that is reused, as a streaming reader reuses its own),
+// UTF-16 as the window and the web page do.
 void Utf8(benchmark::State& state, const std::string* utf8, vantrelle::Conversion conversion) {
   std::string out;
   out.reserve(utf8->size() * 3 / 2 + 1);
   for (auto _ : state) {
     out.clear();
-    vantrelle::AppendConvertedUtf8(conversion, *utf8, out);
+    benchmark::DoNotOptimize(vantrelle::AppendConvertedValidUtf8(conversion, *utf8, out));
     benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["input_bytes"] = static_cast<double>(utf8->size());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8->size()));
+}
+
+// Martian script back to plain text, the companion's `plain`.
+void Utf8Plain(benchmark::State& state, const std::string* utf8) {
+  std::string out;
+  out.reserve(utf8->size() * 3 / 2 + 1);
+  for (auto _ : state) {
+    out.clear();
+    benchmark::DoNotOptimize(vantrelle::AppendFromMartianValidUtf8(*utf8, out));
     benchmark::ClobberMemory();
   }
   state.counters["input_bytes"] = static_cast<double>(utf8->size());
@@ -179,6 +194,8 @@ void PrintSummary(const std::vector<Corpus>& corpora) {
     std::printf("  ToTraditionalInto   %9.1f MB/s   ToTraditional (allocating)   %9.1f MB/s\n", traditional.MBps(),
                 traditionalCopy.MBps());
     std::printf("  memcpy              %9.1f MB/s\n", copy.MBps());
+    std::printf("  FromMartianScriptInto %7.1f MB/s   UTF-8 plain %9.1f MB/s   (of the Martian text)\n",
+                get("FromMartianScriptInto").MBps(), get("Utf8_Plain").MBps());
     const Measure martian8 = get("Utf8_Martian"), traditional8 = get("Utf8_Traditional");
     const Measure martian16 = get("Utf16_Martian"), traditional16 = get("Utf16_Traditional");
     const Measure roundTrip = get("Utf8_RoundTrip_Traditional");
@@ -212,9 +229,12 @@ int main(int argc, char** argv) {
   corpora.reserve(2);
   for (const char* name : {"Mixed", "Pure"}) {
     const std::string file = name == std::string("Mixed") ? "mixed" : "pure";
-    corpora.push_back({name, vantrelle::bench::ReadCorpusFile(dir + "/" + file + ".gbk"), vantrelle::bench::ReadCorpusFile(dir + "/" + file + ".utf8"), {}});
+    corpora.push_back({name, vantrelle::bench::ReadCorpusFile(dir + "/" + file + ".gbk"), vantrelle::bench::ReadCorpusFile(dir + "/" + file + ".utf8"), {}, {}, {}});
     const std::u16string utf16 = vantrelle::GbkToUtf16(corpora.back().gbk);
     corpora.back().utf16 = utf16;
+    corpora.back().martianGbk = vantrelle::ToMartianScript(corpora.back().gbk);
+    (void)vantrelle::AppendConvertedValidUtf8(vantrelle::Conversion::Martian, corpora.back().utf8,
+                                              corpora.back().martianUtf8);
   }
 
   for (const Corpus& c : corpora) {
@@ -222,6 +242,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((c.name + "/ToMartianScriptInto").c_str(), Into, gbk, vantrelle::ToMartianScriptInto)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((c.name + "/ToTraditionalInto").c_str(), Into, gbk, vantrelle::ToTraditionalInto)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.name + "/FromMartianScriptInto").c_str(), Into, &c.martianGbk,
+                                 vantrelle::FromMartianScriptInto)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((c.name + "/ToMartianScript").c_str(), Allocating, gbk,
                                  static_cast<CopyFunction>(vantrelle::ToMartianScript))
@@ -234,6 +257,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((c.name + "/Utf8_Martian").c_str(), Utf8, &c.utf8, Conversion::Martian)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((c.name + "/Utf8_Traditional").c_str(), Utf8, &c.utf8, Conversion::Traditional)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.name + "/Utf8_Plain").c_str(), Utf8Plain, &c.martianUtf8)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((c.name + "/Utf8_RoundTrip_Traditional").c_str(), RoundTrip, &c.utf8,
                                  static_cast<CopyFunction>(vantrelle::ToTraditional))

@@ -43,7 +43,7 @@ constexpr std::string_view kSampleNickname = "QQ\x8C\x9A\xB1\xB4"sv;
 // An argument in the form the system gave it (file names) and in UTF-8.
 using Argument = NamedFile;
 
-enum class Command { Martian, Traditional, Decorate, Styles };
+enum class Command { Martian, Traditional, Plain, Decorate, Styles };
 
 struct Invocation {
   Command command = Command::Martian;
@@ -141,6 +141,7 @@ Invocation ParseArguments(const std::vector<Argument>& args) {
   } kCommands[] = {
       {"martian", Command::Martian, 0, true},
       {"traditional", Command::Traditional, 0, true},
+      {"plain", Command::Plain, 0, true},
       {"decorate", Command::Decorate, 1, true},
       {"styles", Command::Styles, 0, false},
   };
@@ -176,7 +177,7 @@ std::string ListStyles(bool gbk) {
 // Streams one input through the service: each piece read is converted and
 // written before the next is read.
 void ServeInput(const Invocation& invocation, Input& input, Output& output, std::string& out) {
-  static constexpr Service kServices[] = {Service::Martian, Service::Traditional, Service::Decorate};
+  static constexpr Service kServices[] = {Service::Martian, Service::Traditional, Service::Plain, Service::Decorate};
   TextStream stream(kServices[static_cast<int>(invocation.command)], invocation.gbk,
                     NicknameStyleTable[invocation.style]);
   bool fine = true;

@@ -60,13 +60,18 @@ bool TextStream::Serve(std::string_view text, std::string& out) {
   if (gbk_) {  // GBK in, GBK out of the same length
     const std::size_t start = out.size();
     out.resize(start + text.size());
-    (service_ == Service::Martian ? ToMartianScriptInto : ToTraditionalInto)(text, out.data() + start);
+    (service_ == Service::Martian ? ToMartianScriptInto
+     : service_ == Service::Plain ? FromMartianScriptInto
+                                  : ToTraditionalInto)(text, out.data() + start);
     return true;
   }
   // UTF-8 is checked by the conversion as it walks, in the same pass.
   const std::size_t start = out.size();
-  const auto offset = AppendConvertedValidUtf8(
-      service_ == Service::Martian ? Conversion::Martian : Conversion::Traditional, text, out);
+  const auto offset =
+      service_ == Service::Plain
+          ? AppendFromMartianValidUtf8(text, out)
+          : AppendConvertedValidUtf8(service_ == Service::Martian ? Conversion::Martian : Conversion::Traditional,
+                                     text, out);
   if (!offset) return true;
   out.resize(start);  // nothing of a refused piece goes out
   return Refuse(text, *offset);

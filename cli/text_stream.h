@@ -18,7 +18,7 @@
 
 namespace vantrelle::cli {
 
-enum class Service { Martian, Traditional, Decorate };
+enum class Service { Martian, Traditional, Plain, Decorate };
 
 // Where the first ill-formed UTF-8 sequence starts, counted from the first
 // byte of the stream, and that byte.

@@ -1,6 +1,6 @@
-// Both conversions on arbitrary bytes, checked against a naive walk that
+// The GBK conversions on arbitrary bytes, checked against a naive walk that
 // looks every character up the slow way: TraditionalMap by row and column,
-// MartianPlain by its lowest row. The input is an exactly
+// MartianPlain by its lowest row, and back by its first row in use. The input is an exactly
 // sized heap copy, so AddressSanitizer reports any read past its end.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "generated/martian_plain_table.h"
 #include "generated/martian_table.h"
 #include "generated/traditional_map.h"
 #include "text_services.h"
@@ -40,6 +41,27 @@ std::string MartianCell(unsigned char lead, unsigned char trail) {
   const std::string plain{static_cast<char>(lead), static_cast<char>(trail)};
   const auto row = lowestRow.find(plain);
   return row == lowestRow.end() ? plain : row->second;
+}
+
+// Martian script back, from the rows taken from the first: the first row of
+// each plain character is its row in use, and the first row in use to give a
+// form is the one it goes back by; then the overrides.
+std::string BackCell(unsigned char lead, unsigned char trail) {
+  static const std::map<std::string, std::string> back = [] {
+    std::map<std::string, std::string> plainSeen, found;
+    for (std::size_t at = 0; at + 1 < sizeof(vantrelle::MartianPlain) - 1; at += 2) {
+      const std::string plain(vantrelle::MartianPlain + at, 2), glyph(vantrelle::MartianGlyph + at, 2);
+      if (!plainSeen.emplace(plain, glyph).second) continue;
+      found.emplace(glyph, plain);
+    }
+    for (std::size_t at = 0; at + 1 < sizeof(vantrelle::MartianBackOverrideForm) - 1; at += 2)
+      found[std::string(vantrelle::MartianBackOverrideForm + at, 2)] =
+          std::string(vantrelle::MartianBackOverridePlain + at, 2);
+    return found;
+  }();
+  const std::string form{static_cast<char>(lead), static_cast<char>(trail)};
+  const auto row = back.find(form);
+  return row == back.end() ? form : row->second;
 }
 
 // The walk written out plainly, one character at a time.
@@ -87,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckConversion(text, vantrelle::ToTraditional, vantrelle::ToTraditionalInto, Reference(text, TraditionalCell));
   CheckConversion(text, vantrelle::ToMartianScript, vantrelle::ToMartianScriptInto, Reference(text, MartianCell));
+  CheckConversion(text, vantrelle::FromMartianScript, vantrelle::FromMartianScriptInto, Reference(text, BackCell));
   // Converting to Traditional twice changes nothing more.
   const std::string once = vantrelle::ToTraditional(text);
   Check(vantrelle::ToTraditional(once) == once);

@@ -43,7 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t b = a + (size == a ? 0 : data[size - 1] % (size - a + 1));
   const auto first = HeapCopy(data, a), second = HeapCopy(data + a, b - a), third = HeapCopy(data + b, size - b);
   const std::string_view p1(first.get(), a), p2(second.get(), b - a), p3(third.get(), size - b);
-  Check(vantrelle::JoinedLength({p1, p2, p3}) == size);
   const std::string joined = vantrelle::JoinTexts({p1, p2, p3});
   Check(joined.size() == size && (size == 0 || std::memcmp(joined.data(), data, size) == 0));
   return 0;

@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-x86-64-win32 wine64
   clang libclang-rt-14-dev
   googletest libgtest-dev libbenchmark-dev
-  opencc libopencc-dev manpages-zh
+  opencc libopencc-dev manpages-zh fortunes-zh
   wine wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wqy-zenhei fonts-wine
   locales attr file python3

@@ -1,12 +1,12 @@
-// Martian script and Traditional characters share one walk: both replace each
-// double-byte character by a cell of a 256 x 256 pair table, built at compile
-// time from the constant tables. Cells that the tables do not name hold their
-// own code, so the walk never needs to tell valid characters from invalid
-// ones. The table is indexed by the two bytes as one little-endian 16-bit
-// number, which on x86 is a single load; the cells of lead bytes below 0x80
-// are never read (they cost 64 KB of constant data per table, not cache).
-#include "generated/martian_table.h"
-#include "generated/traditional_map.h"
+// Martian script, its way back and Traditional characters share one walk:
+// each replaces each double-byte character by a cell of a 256 x 256 pair
+// table, built at compile time from the pairs of conversion_pairs.h. Cells
+// that the tables do not name hold their own code, so the walk never needs to
+// tell valid characters from invalid ones. The table is indexed by the two
+// bytes as one little-endian 16-bit number, which on x86 is a single load;
+// the cells of lead bytes below 0x80 are never read (they cost 64 KB of
+// constant data per table, not cache).
+#include "conversion_pairs.h"
 #include "pair_walk.h"
 #include "text_services.h"
 
@@ -29,38 +29,26 @@ constexpr PairTable IdentityPairs() {
   return table;
 }
 
-// Rows are entered from the last to the first, so the lowest row of a plain
-// character that stands in several rows is the one that remains. Only whole
-// rows are entered, so a byte pair straddling two rows never matches.
-constexpr PairTable BuildMartianPairs() {
+// A pair table from the pairs of a conversion (conversion_pairs.h).
+template <class ForEachPair>
+constexpr PairTable BuildPairs(ForEachPair forEachPair) {
   PairTable table = IdentityPairs();
-  constexpr std::size_t rows = (sizeof(MartianPlain) - 1) / 2;
-  for (std::size_t row = rows; row-- > 0;) {
-    const auto lead = static_cast<unsigned char>(MartianPlain[2 * row]);
-    const auto trail = static_cast<unsigned char>(MartianPlain[2 * row + 1]);
-    table[PairIndex(lead, trail)] = {static_cast<unsigned char>(MartianGlyph[2 * row]),
-                                     static_cast<unsigned char>(MartianGlyph[2 * row + 1])};
-  }
+  forEachPair([&table](unsigned char lead, unsigned char trail, unsigned char toLead, unsigned char toTrail) {
+    table[PairIndex(lead, trail)] = {toLead, toTrail};
+  });
   return table;
 }
 
-// TraditionalMap covers lead bytes 0x81-0xFE and trail bytes 0x40-0x7E and
-// 0x80-0xFE; every other pair is left as it is.
-constexpr PairTable BuildTraditionalPairs() {
-  PairTable table = IdentityPairs();
-  for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-    for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-      if (trail == 0x7F) continue;
-      const unsigned column = trail < 0x7F ? trail - 0x40 : trail - 0x41;
-      const auto& cell = TraditionalMap[lead - 0x81][column];
-      table[PairIndex(lead, trail)] = {cell[0], cell[1]};
-    }
-  }
-  return table;
-}
-
-constexpr PairTable kMartianPairs = BuildMartianPairs();
-constexpr PairTable kTraditionalPairs = BuildTraditionalPairs();
+constexpr PairTable kMartianPairs = BuildPairs([](auto visit) { ForEachMartianPair(visit); });
+constexpr PairTable kTraditionalPairs = BuildPairs([](auto visit) { ForEachTraditionalPair(visit); });
+constexpr PairTable kMartianBackPairs = BuildPairs([](auto visit) {
+  ForEachMartianBackPair(
+      [](unsigned char lead, unsigned char trail, unsigned char toLead, unsigned char toTrail) {
+        const PairCell form = kMartianPairs[PairIndex(lead, trail)];
+        return form[0] == toLead && form[1] == toTrail;
+      },
+      visit);
+});
 
 // The walk for this CPU, chosen once.
 PairWalk Walk() {
@@ -113,5 +101,8 @@ std::string ToMartianScript(std::string_view text) { return Converted(text, kMar
 
 void ToTraditionalInto(std::string_view text, char* out) { ConvertInto(text, out, kTraditionalPairs); }
 std::string ToTraditional(std::string_view text) { return Converted(text, kTraditionalPairs); }
+
+void FromMartianScriptInto(std::string_view text, char* out) { ConvertInto(text, out, kMartianBackPairs); }
+std::string FromMartianScript(std::string_view text) { return Converted(text, kMartianBackPairs); }
 
 }  // namespace vantrelle

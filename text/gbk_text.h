@@ -21,13 +21,6 @@ constexpr std::size_t NextGbkChar(std::string_view text, std::size_t position) {
   return (byte >= 0x80 && position + 1 < text.size()) ? 2 : 1;
 }
 
-// The byte length of the texts joined one after the other.
-std::size_t JoinedLength(std::initializer_list<std::string_view> parts);
-
-// Writes the texts one after the other to `out`, which holds at least
-// JoinedLength(parts) bytes; no terminator is written.
-void JoinTextsInto(std::initializer_list<std::string_view> parts, char* out);
-
 // The texts joined one after the other, with nothing between them.
 std::string JoinTexts(std::initializer_list<std::string_view> parts);
 

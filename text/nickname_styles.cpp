@@ -8,14 +8,6 @@ using namespace std::string_view_literals;
 
 #include "generated/nickname_styles.h"
 
-std::size_t DecoratedLength(const NicknameStyle& style, std::string_view nickname) {
-  return JoinedLength({style.prefix, nickname, style.suffix});
-}
-
-void DecorateNicknameInto(const NicknameStyle& style, std::string_view nickname, char* out) {
-  JoinTextsInto({style.prefix, nickname, style.suffix}, out);
-}
-
 std::string DecorateNickname(const NicknameStyle& style, std::string_view nickname) {
   return JoinTexts({style.prefix, nickname, style.suffix});
 }

@@ -1,4 +1,4 @@
-// The block walk shared by the two GBK services (see conversions.cpp).
+// The block walk shared by the GBK conversions (see conversions.cpp).
 //
 // In the 32-bit x86 build the walk is compiled twice: portable, in
 // conversions.cpp, and with SSE2 in conversions_sse2.cpp, one of them chosen

@@ -5,73 +5,14 @@
 #include <bit>
 #include <cstring>
 
-#include "generated/gbk_codec_table.h"
-#include "generated/martian_table.h"
-#include "generated/traditional_map.h"
+#include "code_point_maps.h"
+#include "conversion_pairs.h"
+#include "utf8_bytes.h"
 
 namespace vantrelle {
 namespace {
 
-constexpr unsigned kFirstLead = 0x81;
-constexpr unsigned kLastLead = 0xFE;
-constexpr unsigned kFirstTrail = 0x40;
-constexpr unsigned kLastTrail = 0xFE;
-constexpr std::size_t kBmpSize = 0x10000;  // GBK has nothing above the Basic Multilingual Plane
-
-// The encoder (the exact inverse of the generated decode table) and the two
-// code-point tables. Built on first use rather than at compile time: they
-// are 384 KB together, which a program that never converts Unicode text
-// should not carry in its file.
-struct UnicodeTables {
-  std::array<std::uint16_t, kBmpSize> encode;
-  std::array<char16_t, kBmpSize> martian;
-  std::array<char16_t, kBmpSize> traditional;
-};
-
-char32_t DecodePair(const unsigned char* pair) { return DecodeGbkChar(pair[0], pair[1]); }
-
-void Build(UnicodeTables& tables) {
-  for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead)
-    for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail)
-      if (const std::uint16_t code = GbkDecodeTable[lead - kFirstLead][trail - kFirstTrail])
-        tables.encode[code] = static_cast<std::uint16_t>(lead << 8 | trail);
-
-  for (std::size_t code = 0; code < kBmpSize; ++code)
-    tables.martian[code] = tables.traditional[code] = static_cast<char16_t>(code);
-
-  // As in the GBK service: rows from the last to the first, so that the
-  // lowest row of a plain character is the one that stays.
-  const auto* plain = reinterpret_cast<const unsigned char*>(MartianPlain);
-  const auto* glyph = reinterpret_cast<const unsigned char*>(MartianGlyph);
-  for (std::size_t row = (sizeof(MartianPlain) - 1) / 2; row-- > 0;) {
-    const char32_t from = DecodePair(plain + 2 * row), to = DecodePair(glyph + 2 * row);
-    if (from != 0 && to != 0) tables.martian[from] = static_cast<char16_t>(to);
-  }
-
-  for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
-    for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
-      if (trail == 0x7F) continue;
-      const char32_t from = DecodeGbkChar(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
-      const unsigned column = trail < 0x7F ? trail - 0x40 : trail - 0x41;
-      const char32_t to = DecodePair(TraditionalMap[lead - kFirstLead][column]);
-      // A cell that names no GBK character would be lost on the way back to
-      // Unicode: the character is kept instead.
-      if (from != 0 && to != 0) tables.traditional[from] = static_cast<char16_t>(to);
-    }
-  }
-}
-
-const UnicodeTables& Tables() {
-  static UnicodeTables tables;  // static storage: zeroed, never on a stack
-  static const bool built = (Build(tables), true);
-  (void)built;
-  return tables;
-}
-
-const char16_t* MapOf(Conversion conversion) {
-  const UnicodeTables& tables = Tables();
-  return conversion == Conversion::Martian ? tables.martian.data() : tables.traditional.data();
-}
+using code_points::kBmpSize;
 
 // Bytes read from memory as a number whose low byte is the first.
 constexpr std::uint32_t FromLittleEndian32(std::uint32_t bytes) {
@@ -85,30 +26,6 @@ constexpr std::uint64_t FromLittleEndian64(std::uint64_t bytes) {
 }
 
 constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-std::size_t PutUtf8(char32_t code, unsigned char* out);
-
-// For the UTF-8 path: the converted character of each code point of the BMP,
-// already in UTF-8, its bytes in the low three bytes and its length in the
-// top one, so a character is written with one four-byte store.
-using Utf8Table = std::array<std::uint32_t, kBmpSize>;
-
-void BuildUtf8(const char16_t* map, Utf8Table& table) {
-  for (std::size_t code = 0; code < kBmpSize; ++code) {
-    unsigned char bytes[4] = {};
-    const std::size_t length = PutUtf8(map[code], bytes);
-    table[code] = static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16) |
-                  static_cast<std::uint32_t>(length) << 24;
-  }
-}
-
-const std::uint32_t* Utf8TableOf(Conversion conversion) {
-  static Utf8Table martian, traditional;
-  static const bool built = (BuildUtf8(MapOf(Conversion::Martian), martian),
-                             BuildUtf8(MapOf(Conversion::Traditional), traditional), true);
-  (void)built;
-  return conversion == Conversion::Martian ? martian.data() : traditional.data();
-}
 
 // The range of the second byte of a sequence allowed after `lead`, which
 // rules out overlong forms, surrogates and code points above U+10FFFF in one
@@ -136,44 +53,6 @@ constexpr std::size_t SequenceLength(unsigned char lead) {
   return 0;
 }
 
-// Writes the UTF-8 form of `code` and returns its length.
-std::size_t PutUtf8(char32_t code, unsigned char* out) {
-  if (code < 0x80) {
-    out[0] = static_cast<unsigned char>(code);
-    return 1;
-  }
-  if (code < 0x800) {
-    out[0] = static_cast<unsigned char>(0xC0 | code >> 6);
-    out[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    return 2;
-  }
-  if (code < 0x10000) {
-    out[0] = static_cast<unsigned char>(0xE0 | code >> 12);
-    out[1] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
-    out[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<unsigned char>(0xF0 | code >> 18);
-  out[1] = static_cast<unsigned char>(0x80 | (code >> 12 & 0x3F));
-  out[2] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
-  out[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-  return 4;
-}
-
-void AppendUtf8(char32_t code, std::string& out) {
-  unsigned char bytes[4];
-  out.append(reinterpret_cast<const char*>(bytes), PutUtf8(code, bytes));
-}
-
-// The code point of one GBK character as the walk cuts it (one or two bytes),
-// or U+FFFD when GBK assigns none.
-char32_t DecodeWalkedChar(std::string_view gbk, std::size_t position, std::size_t length) {
-  const auto first = static_cast<unsigned char>(gbk[position]);
-  if (length == 1) return first < 0x80 ? first : U'\uFFFD';
-  const char32_t code = DecodeGbkChar(first, static_cast<unsigned char>(gbk[position + 1]));
-  return code != 0 ? code : U'\uFFFD';
-}
-
 constexpr std::size_t kUtf8Slack = 8;  // an eight-byte store of ASCII may reach past the output
 
 // Writes one character's converted UTF-8 (the table entry's low three bytes)
@@ -187,11 +66,10 @@ std::uint32_t CodeOfThreeBytes(std::uint32_t bytes) {  // bytes as FromLittleEnd
   return (bytes & 0x0Fu) << 12 | (bytes & 0x3F00u) >> 2 | (bytes & 0x3F0000u) >> 16;
 }
 
-// One character at `in` (or a run of up to eight ASCII bytes): converts it
-// to `out` and returns the bytes read and written. Any well-formed two- or
-// three-byte sequence is looked up; everything else (ASCII, a four-byte
-// sequence, a stray byte) is copied, so ill-formed input comes out as it went
-// in and nothing is read past `size`.
+// One well-formed character of one to three bytes at `in` (or a run of up to
+// eight ASCII bytes): converts it to `out` and returns the bytes read and
+// written. Two- and three-byte sequences are looked up, ASCII is copied, and
+// nothing is read past `size`.
 struct Step {
   std::size_t read, written;
 };
@@ -241,11 +119,9 @@ struct Utf8Walked {
 // on each other's bytes. (Walking in blocks with bit masks, as the GBK walk
 // does, measured slower here: a character whose conversion changes its
 // length, such as 中 to ф, is common enough to send many blocks the slow
-// way.) With kStopAtIllFormed the walk also checks the text, as
-// FindInvalidUtf8 does, and stops before the first ill-formed sequence, so
-// that a reader that must refuse such input needs no second pass; without
-// it, ill-formed bytes are copied.
-template <bool kStopAtIllFormed>
+// way.) The walk also checks the text, as FindInvalidUtf8 does, and stops
+// before the first ill-formed sequence, so that a reader that must refuse
+// such input needs no second pass.
 Utf8Walked WalkUtf8(const std::uint32_t* table, const unsigned char* in, std::size_t size, unsigned char* out) {
   std::size_t i = 0, o = 0;
   while (i < size) {
@@ -257,29 +133,25 @@ Utf8Walked WalkUtf8(const std::uint32_t* table, const unsigned char* in, std::si
       i += 8;
       o += 8;
     }
-    // A lead 1110xxxx, two continuation bytes and no overlong form (E0
-    // followed by 80-9F); four bytes are read, so the last sequence goes
-    // singly. A surrogate (ED followed by A0-BF) converts to itself, so only
-    // the checking walk needs to stop for it.
+    // A lead 1110xxxx, two continuation bytes, no overlong form (E0
+    // followed by 80-9F) and no surrogate (ED followed by A0-BF); four bytes
+    // are read, so the last sequence goes singly.
     while (i + 4 <= size) {
       std::uint32_t bytes;
       std::memcpy(&bytes, in + i, 4);
       bytes = FromLittleEndian32(bytes);
-      if ((bytes & 0xC0C0F0u) != 0x8080E0u || (bytes & 0x200Fu) == 0) break;
-      if (kStopAtIllFormed && (bytes & 0x200Fu) == 0x200Du) break;
+      if ((bytes & 0xC0C0F0u) != 0x8080E0u || (bytes & 0x200Fu) == 0 || (bytes & 0x200Fu) == 0x200Du) break;
       o += PutEntry(table[CodeOfThreeBytes(bytes)], out + o);
       i += 3;
     }
     if (i >= size) break;
-    if constexpr (kStopAtIllFormed) {
-      const std::size_t length = WellFormedLength(in + i, size - i);
-      if (length == 0) return {i, o};
-      if (length == 4) {  // beyond the tables: kept whole
-        std::memcpy(out + o, in + i, 4);
-        i += 4;
-        o += 4;
-        continue;
-      }
+    const std::size_t length = WellFormedLength(in + i, size - i);
+    if (length == 0) return {i, o};
+    if (length == 4) {  // beyond the tables: kept whole
+      std::memcpy(out + o, in + i, 4);
+      i += 4;
+      o += 4;
+      continue;
     }
     const Step step = ConvertOneUtf8(table, in + i, size - i, out + o);
     i += step.read;
@@ -288,59 +160,59 @@ Utf8Walked WalkUtf8(const std::uint32_t* table, const unsigned char* in, std::si
   return {size, o};
 }
 
-// Appends to `out` what the walk makes of `text`; returns the bytes read.
-template <bool kStopAtIllFormed>
-std::size_t AppendWalkedUtf8(Conversion conversion, std::string_view text, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + text.size() * kUtf8GrowthNumerator / kUtf8GrowthDenominator + kUtf8Slack);
-  const Utf8Walked walked =
-      WalkUtf8<kStopAtIllFormed>(Utf8TableOf(conversion), reinterpret_cast<const unsigned char*>(text.data()),
-                                 text.size(), reinterpret_cast<unsigned char*>(out.data() + start));
-  out.resize(start + walked.written);
-  return walked.read;
+// The maps of the two conversions the window uses, built together at the
+// first use of either.
+struct Maps {
+  code_points::Map martian, traditional;
+};
+const Maps& MapsOf() {
+  static Maps maps;  // static storage: zeroed, never on a stack
+  static const bool built = (code_points::Build([](auto visit) { ForEachMartianPair(visit); }, maps.martian),
+                             code_points::Build([](auto visit) { ForEachTraditionalPair(visit); }, maps.traditional),
+                             true);
+  (void)built;
+  return maps;
+}
+const code_points::Utf8Map& Utf8MapOf(Conversion conversion) {
+  static code_points::Utf8Map martian, traditional;
+  static const bool built = (code_points::BuildUtf8(MapsOf().martian, martian),
+                             code_points::BuildUtf8(MapsOf().traditional, traditional), true);
+  (void)built;
+  return conversion == Conversion::Martian ? martian : traditional;
 }
 
 }  // namespace
 
-std::uint16_t EncodeGbkChar(char32_t codePoint) {
-  return codePoint >= 0x80 && codePoint < kBmpSize ? Tables().encode[codePoint] : 0;
+namespace code_points {
+
+const Map& MapOf(Conversion conversion) {
+  return conversion == Conversion::Martian ? MapsOf().martian : MapsOf().traditional;
 }
 
-char32_t DecodeGbkChar(unsigned char lead, unsigned char trail) {
-  if (lead < kFirstLead || lead > kLastLead || trail < kFirstTrail || trail > kLastTrail) return 0;
-  return GbkDecodeTable[lead - kFirstLead][trail - kFirstTrail];
-}
-
-std::string GbkToUtf8(std::string_view gbk) {
-  std::string out;
-  out.reserve(gbk.size() * 3 / 2);
-  for (std::size_t position = 0; position < gbk.size();) {
-    const std::size_t length = NextGbkChar(gbk, position);
-    AppendUtf8(DecodeWalkedChar(gbk, position, length), out);
-    position += length;
-  }
-  return out;
-}
-
-std::size_t Utf16Length(std::string_view gbk) {
-  std::size_t units = 0;
-  for (std::size_t position = 0; position < gbk.size(); position += NextGbkChar(gbk, position)) ++units;
-  return units;
-}
-
-void GbkToUtf16Into(std::string_view gbk, char16_t* out) {
-  for (std::size_t position = 0; position < gbk.size();) {
-    const std::size_t length = NextGbkChar(gbk, position);
-    *out++ = static_cast<char16_t>(DecodeWalkedChar(gbk, position, length));  // always in the BMP
-    position += length;
+void BuildUtf8(const Map& map, Utf8Map& utf8) {
+  for (std::size_t code = 0; code < kBmpSize; ++code) {
+    unsigned char bytes[4] = {};
+    const std::size_t length = PutUtf8(map[code], bytes);
+    utf8[code] = static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16) |
+                 static_cast<std::uint32_t>(length) << 24;
   }
 }
 
-std::u16string GbkToUtf16(std::string_view gbk) {
-  std::u16string out(Utf16Length(gbk), u'\0');
-  GbkToUtf16Into(gbk, out.data());
-  return out;
+void ConvertUtf16Into(const Map& map, std::u16string_view text, char16_t* out) {
+  for (std::size_t i = 0; i < text.size(); ++i) out[i] = map[text[i]];
 }
+
+std::optional<std::size_t> AppendConvertedValidUtf8(const Utf8Map& utf8, std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * kUtf8GrowthNumerator / kUtf8GrowthDenominator + kUtf8Slack);
+  const Utf8Walked walked = WalkUtf8(utf8.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                     reinterpret_cast<unsigned char*>(out.data() + start));
+  out.resize(start + walked.written);
+  if (walked.read == text.size()) return std::nullopt;
+  return walked.read;
+}
+
+}  // namespace code_points
 
 std::optional<std::size_t> FindInvalidUtf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -393,39 +265,12 @@ std::size_t CompleteUtf8Prefix(std::string_view text) {
   return size;
 }
 
-char32_t ConvertCodePoint(Conversion conversion, char32_t codePoint) {
-  return codePoint < kBmpSize ? MapOf(conversion)[codePoint] : codePoint;
-}
-
 void ConvertUtf16Into(Conversion conversion, std::u16string_view text, char16_t* out) {
-  const char16_t* map = MapOf(conversion);
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = map[text[i]];
-}
-
-std::u16string ConvertUtf16(Conversion conversion, std::u16string_view text) {
-  std::u16string out(text);
-  ConvertUtf16Into(conversion, out, out.data());
-  return out;
-}
-
-void AppendConvertedUtf8(Conversion conversion, std::string_view text, std::string& out) {
-  AppendWalkedUtf8<false>(conversion, text, out);
+  code_points::ConvertUtf16Into(code_points::MapOf(conversion), text, out);
 }
 
 std::optional<std::size_t> AppendConvertedValidUtf8(Conversion conversion, std::string_view text, std::string& out) {
-  const std::size_t read = AppendWalkedUtf8<true>(conversion, text, out);
-  if (read == text.size()) return std::nullopt;
-  return read;
-}
-
-std::string ConvertUtf8(Conversion conversion, std::string_view text) {
-  std::string out;
-  AppendConvertedUtf8(conversion, text, out);
-  return out;
-}
-
-std::string DecorateNicknameUtf8(const NicknameStyle& style, std::string_view nickname) {
-  return JoinTexts({GbkToUtf8(style.prefix), nickname, GbkToUtf8(style.suffix)});
+  return code_points::AppendConvertedValidUtf8(Utf8MapOf(conversion), text, out);
 }
 
 std::size_t DecoratedUtf16Length(const NicknameStyle& style, std::u16string_view nickname) {
@@ -437,12 +282,6 @@ void DecorateNicknameUtf16Into(const NicknameStyle& style, std::u16string_view n
   out += Utf16Length(style.prefix);
   std::copy(nickname.begin(), nickname.end(), out);
   GbkToUtf16Into(style.suffix, out + nickname.size());
-}
-
-std::u16string DecorateNicknameUtf16(const NicknameStyle& style, std::u16string_view nickname) {
-  std::u16string out(DecoratedUtf16Length(style, nickname), u'\0');
-  DecorateNicknameUtf16Into(style, nickname, out.data());
-  return out;
 }
 
 }  // namespace vantrelle

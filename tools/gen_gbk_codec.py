@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes text/generated/gbk_codec_table.h, the two-byte GBK -> Unicode table
-through which every Unicode text (the window's UTF-16, the companion's UTF-8)
-reaches the GBK text services and comes back.
+of the shared codec (text/gbk_codec.h). The conversions on Unicode text build
+their code-point maps from the text services' GBK tables through it, once, and
+the program's constant GBK texts are decoded by it.
 
 The code page data is Python's own 'gbk' codec (CJKCodecs), so nothing is
 downloaded. That codec is GBK proper, not Microsoft's code page 936: the byte

@@ -113,6 +113,9 @@
         text.value = engine.martian(text.value);
         copyAndSay(text.value, "已转换为火星字并复制");
       });
+      $("from-martian").addEventListener("click", () => {
+        text.value = engine.plain(text.value);
+      });
       $("clear").addEventListener("click", () => {
         text.value = "";
         text.focus();

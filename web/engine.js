@@ -60,6 +60,7 @@ const VantrelleEngine = (() => {
       styleCount: exports.vt_style_count(),
       martian: (text) => take(exports.vt_martian(put(text))),
       traditional: (text) => take(exports.vt_traditional(put(text))),
+      plain: (text) => take(exports.vt_plain(put(text))),
       // style: 1 to styleCount, in the window's order.
       decorate: (style, nickname) => take(exports.vt_decorate(style, put(nickname))),
     });

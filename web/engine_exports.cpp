@@ -53,6 +53,14 @@ EMSCRIPTEN_KEEPALIVE std::size_t vt_traditional(std::size_t length) {
   return Convert(vantrelle::Conversion::Traditional, length);
 }
 
+// Martian script back to plain text, one unit for one.
+EMSCRIPTEN_KEEPALIVE std::size_t vt_plain(std::size_t length) {
+  const std::u16string_view text = Input(length);
+  if (result.size() < text.size()) result.resize(text.size());
+  vantrelle::FromMartianUtf16Into(text, result.data());
+  return text.size();
+}
+
 EMSCRIPTEN_KEEPALIVE std::size_t vt_style_count() { return vantrelle::kNicknameStyleCount; }
 
 // The nickname in the first `length` units of the input, framed in style

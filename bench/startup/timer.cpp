@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "text_forms.h"
 #include "unicode_text.h"
 #include "window_definitions.h"
 

@@ -15,6 +15,7 @@
 
 #include "corpus_file.h"
 #include "text_services.h"
+#include "text_forms.h"
 #include "unicode_text.h"
 
 namespace {
@@ -61,11 +62,11 @@ int main(int argc, char** argv) {
             [&] { allocated = vantrelle::ToTraditional(gbk); });
     Measure(name, "UTF-8 Martian", static_cast<double>(utf8.size()), passes, [&] {
       out8.clear();
-      vantrelle::AppendConvertedUtf8(Conversion::Martian, utf8, out8);
+      (void)vantrelle::AppendConvertedValidUtf8(Conversion::Martian, utf8, out8);
     });
     Measure(name, "UTF-8 Traditional", static_cast<double>(utf8.size()), passes, [&] {
       out8.clear();
-      vantrelle::AppendConvertedUtf8(Conversion::Traditional, utf8, out8);
+      (void)vantrelle::AppendConvertedValidUtf8(Conversion::Traditional, utf8, out8);
     });
     Measure(name, "UTF-16 Martian", static_cast<double>(utf16.size() * 2), passes,
             [&] { vantrelle::ConvertUtf16Into(Conversion::Martian, utf16, out16.data()); });

@@ -13,6 +13,7 @@
 #include "run_cli.h"
 #include "text_services.h"
 #include "unicode_cases.h"
+#include "text_forms.h"
 #include "unicode_text.h"
 #include "utf8_cases.h"
 
@@ -39,13 +40,23 @@ std::string AllGbkCharacters() {
   return gbk;
 }
 
+// Each conversion command with the library's GBK service and UTF-8 form.
 struct Conversion {
   const char* command;
   std::string (*service)(std::string_view);
+  std::string (*utf8)(std::string_view);
 };
 const Conversion kConversions[] = {
-    {"martian", vantrelle::ToMartianScript},
-    {"traditional", vantrelle::ToTraditional},
+    {"martian", vantrelle::ToMartianScript,
+     [](std::string_view text) { return vantrelle::ConvertUtf8(vantrelle::Conversion::Martian, text); }},
+    {"traditional", vantrelle::ToTraditional,
+     [](std::string_view text) { return vantrelle::ConvertUtf8(vantrelle::Conversion::Traditional, text); }},
+    {"plain", vantrelle::FromMartianScript,
+     [](std::string_view text) {
+       std::string out;
+       vantrelle::AppendFromMartianValidUtf8(text, out);
+       return out;
+     }},
 };
 
 TEST(CliUsage, ErrorsExitWithTwoAndOneLineOnStandardError) {
@@ -133,15 +144,14 @@ TEST(CliUtf8, CharactersGbkCannotEncodePassThroughInPlace) {
 // every character that GBK lacks comes back in its place, and the rest is
 // what the library's conversion gives.
 TEST(CliUtf8, SharedUnicodeCases) {
-  const vantrelle::Conversion kUnicode[] = {vantrelle::Conversion::Martian, vantrelle::Conversion::Traditional};
   std::size_t row = 0;
   for (const auto& c : vantrelle::test::ReadUnicodeCases(VANTRELLE_UNICODE_CASES)) {
     if (c.HasLoneSurrogate()) continue;  // not UTF-8: only the window holds these
     const std::string input = vantrelle::test::ToUtf8(c.text);
-    for (std::size_t k = 0; k < std::size(kConversions); ++k) {
-      const Outcome outcome = RunCli({kConversions[k].command}, input);
+    for (const auto& conversion : kConversions) {
+      const Outcome outcome = RunCli({conversion.command}, input);
       EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
-      EXPECT_TRUE(outcome.out == vantrelle::ConvertUtf8(kUnicode[k], input)) << c.name << ' ' << kConversions[k].command;
+      EXPECT_TRUE(outcome.out == conversion.utf8(input)) << c.name << ' ' << conversion.command;
     }
     if (c.HasLineBreak()) continue;  // decorate frames each line; a nickname has one
     const auto& style = NicknameStyleTable[row++ % NicknameStyleTable.size()];
@@ -154,7 +164,7 @@ TEST(CliUtf8, SharedUnicodeCases) {
 }
 
 TEST(CliUtf8, InvalidInputIsRefusedWithItsOffset) {
-  for (const char* command : {"martian", "traditional", "decorate"}) {
+  for (const char* command : {"martian", "traditional", "plain", "decorate"}) {
     for (const auto& c : vantrelle::test::kInvalidUtf8Cases) {
       std::vector<std::string> args{command};
       if (args[0] == "decorate") args.push_back("3");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run_cli.h"
+#include "text_forms.h"
 #include "text_services.h"
 #include "unicode_text.h"
 

@@ -21,6 +21,7 @@
 #include "run_cli.h"
 #include "text_services.h"
 #include "text_stream.h"
+#include "text_forms.h"
 #include "unicode_text.h"
 #include "utf8_cases.h"
 
@@ -49,12 +50,19 @@ constexpr Mode kModes[] = {
     {Service::Martian, false, "martian"},          {Service::Traditional, false, "traditional"},
     {Service::Decorate, false, "decorate"},        {Service::Martian, true, "--gbk martian"},
     {Service::Traditional, true, "--gbk traditional"}, {Service::Decorate, true, "--gbk decorate"},
+    {Service::Plain, false, "plain"},              {Service::Plain, true, "--gbk plain"},
 };
 const NicknameStyle& kStyle = NicknameStyleTable[7];  // ╭＂ … .╮: multi-byte on both sides
 
 // The output of the whole input given at once, from the services directly
 // (decoration: from one piece, whose framing the contract tests check).
 std::string WholeOutput(const Mode& mode, std::string_view input) {
+  if (mode.service == Service::Plain) {
+    if (mode.gbk) return FromMartianScript(input);
+    std::string out;
+    AppendFromMartianValidUtf8(input, out);  // whole outputs are taken of well-formed input only
+    return out;
+  }
   if (mode.service != Service::Decorate) {
     const bool martian = mode.service == Service::Martian;
     if (mode.gbk) return martian ? ToMartianScript(input) : ToTraditional(input);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text_forms.h"
 #include "unicode_text.h"
 
 namespace e2e {

@@ -63,11 +63,6 @@ TEST_P(DecorateNicknameCases, JoinsPrefixNicknameSuffix) {
   const std::string nickname = FromHex(c.nickname);
   const std::string want = FromHex(c.result);
   EXPECT_EQ(ToHex(DecorateNickname(style, nickname)), ToHex(want));
-  EXPECT_EQ(DecoratedLength(style, nickname), want.size());
-
-  std::string buffer(want.size() + 2, '\x5A');
-  DecorateNicknameInto(style, nickname, buffer.data());
-  EXPECT_EQ(ToHex(buffer), ToHex(want + "\x5A\x5A"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

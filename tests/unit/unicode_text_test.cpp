@@ -3,6 +3,7 @@
 // conversions of Unicode text against a naive reference that does what the
 // definition says: each run of characters that GBK encodes is encoded, run
 // through the GBK service and decoded; every other character is kept.
+#include "text_forms.h"
 #include "unicode_text.h"
 
 #include <gtest/gtest.h>

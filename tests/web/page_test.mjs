@@ -64,9 +64,9 @@ async function companionGroup(browser) {
   check(unused.length === 0, `files that the page opened from disk never loads: ${unused.join(", ")}`);
 
   for (const { name, text } of cases) {
-    // The text box, both conversions, each from the freshly typed text.
+    // The text box, each conversion from the freshly typed text.
     const typed = asTyped(text, true);
-    for (const [button, command] of [["#to-martian", "martian"], ["#to-traditional", "traditional"]]) {
+    for (const [button, command] of [["#to-martian", "martian"], ["#to-traditional", "traditional"], ["#from-martian", "plain"]]) {
       await typeInto(page, "#text", text);
       const before = await readString(page, "document.getElementById('text').value");
       if (!check(before === typed, `${name}: the text box does not hold what was typed: ${describeDifference(before, typed)}`))
@@ -125,6 +125,11 @@ async function clipboardGroup(browser) {
   check(martian === "彵唻叻😀，QQ吙煋攵\n第②荇€", `martian in the box: ${JSON.stringify(martian)}`);
   check(status.state === "ok" && status.text === "已转换为火星字并复制", `martian copy message: ${JSON.stringify(status)}`);
   check((await read()) === martian, `martian on the clipboard: ${JSON.stringify(await read())}`);
+
+  // 火星文还原 takes the box back to the text typed, and leaves the clipboard alone.
+  await page.click("#from-martian");
+  check((await readString(page, "document.getElementById('text').value")) === text, "火星文还原 in the box");
+  check((await read()) === martian, "火星文还原 must not touch the clipboard");
 
   // 转换为繁体字 converts in place and leaves the clipboard alone.
   await typeInto(page, "#text", "国家发展");

@@ -14,6 +14,7 @@
 
 #include "platform_texts.h"
 #include "skin_texts.h"
+#include "text_forms.h"
 #include "unicode_text.h"
 #include "window_definitions.h"
 
