@@ -5,9 +5,9 @@
 
 # vantrelle_missing_tool_test(GROUP TOOL WHAT): the failing stand-in.
 function(vantrelle_missing_tool_test group tool what)
-  string(MAKE_C_IDENTIFIER "${tool}" id)
-  add_test(NAME ${group}.missing-${id}
+  string(MAKE_C_IDENTIFIER "${what}" id)
+  add_test(NAME ${group}.missing-tool-for-${id}
            COMMAND sh -c "echo \"MISSING TOOL: $0 is not installed, so $1 cannot run (scripts/install-deps.sh installs it)\"; exit 1"
                    "${tool}" "${what}")
-  set_tests_properties(${group}.missing-${id} PROPERTIES LABELS ${group})
+  set_tests_properties(${group}.missing-tool-for-${id} PROPERTIES LABELS ${group})
 endfunction()

@@ -63,14 +63,23 @@ def read_tree(results, tree):
     if os.path.exists(xml_path):
         for case in ElementTree.parse(xml_path).getroot().iter("testcase"):
             output = "".join(node.text or "" for node in case.iter("system-out"))
-            outcomes[case.get("name")] = (case.get("status"), output)
+            status = case.get("status")
+            # ctest writes a test that asked to be skipped as "notrun" with
+            # <skipped message="SKIP_...">; any other "notrun" (a failed
+            # fixture, a missing program) did not run and counts as failed.
+            skipped = [node.get("message", "") for node in case.iter("skipped")]
+            if status in ("notrun", "skipped") and any(m.startswith("SKIP_") for m in skipped):
+                status = "skipped"
+            elif status in ("notrun", "skipped"):
+                status = "notrun"
+            outcomes[case.get("name")] = (status, output)
     for name, group in group_of.items():
         row = rows[group]
         status, output = outcomes.get(name, ("notrun", ""))
         if status == "run":
             row["ran"] += 1
             row["passed"] += 1
-        elif status in ("skipped", "disabled"):
+        elif status == "skipped":
             row["skipped"] += 1
             skips.append((group, name, skip_reason(output)))
         elif status == "fail":
