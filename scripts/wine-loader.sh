@@ -12,6 +12,7 @@
 #                               (exit 77, with the reason); a loader that does
 #                               not start for any other reason is a failure
 #                               (exit 1, with what it printed)
+#   wine_runs_32bit             succeeds where 32-bit programs run natively
 #   leave_qemu_binfmt "$0" "$@" re-runs the calling script where no qemu
 #                               binfmt_misc entry is seen (see below)
 wine32_loader=/usr/lib/wine/wine
@@ -60,6 +61,11 @@ native_32bit_missing() {
   esac
   echo "cannot tell whether 32-bit programs run here: a 32-bit probe gave status $status: $out" >&2
   return 1
+}
+
+wine_runs_32bit() {
+  local missing
+  missing=$(native_32bit_missing) && [ -z "$missing" ]
 }
 
 pick_wine_loader() {
