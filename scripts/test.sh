@@ -83,7 +83,12 @@ for tree in "${trees[@]}"; do
   echo "=== tests: $tree (${selected[*]})"
   started=$(date +%s)
   (cd "$dir" && ctest -L "$label" --show-only=json-v1 >"$results/$tree.json")
-  (cd "$dir" && ctest -L "$label" --output-on-failure -j "$(nproc)" --output-junit "$results/$tree.xml")
+  # The Wine cases spend most of their time waiting for Wine and the
+  # program, not computing: twice as many at once as there are cores halves
+  # their time (measured: 142 s at -j2, 70 s at -j4 and at -j8 on 2 cores).
+  jobs=$(nproc)
+  case "$tree" in win32|win64) jobs=$((2 * jobs)) ;; esac
+  (cd "$dir" && ctest -L "$label" --output-on-failure -j "$jobs" --output-junit "$results/$tree.xml")
   echo $? >"$results/$tree.status"
   echo "=== tests: $tree: $(( $(date +%s) - started )) s"
 done

@@ -101,3 +101,18 @@ leave_qemu_binfmt() {
   export VANTRELLE_PRIVATE_BINFMT="$(native_32bit_missing)"
   exec unshare -Urm bash -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec bash "$0" "$@"' "$@"
 }
+
+# copy_prefix TEMPLATE DEST: a prefix of its own for one run, from a prepared
+# template. Wine's own binaries (drive_c/windows/system32, syswow64 and winsxs,
+# nearly all of a prefix's 600 MB) are never written while a program runs, so
+# they are hard links to the template's; everything else (the registry, fonts,
+# users' folders) is a real copy.
+copy_prefix() {
+  local template=$1 dest=$2
+  [ -d "$template" ] || { echo "FAIL: no template prefix at $template"; return 1; }
+  cp -a --link "$template" "$dest" || return 1
+  find "$dest" -type f \
+       -not -path "$dest/drive_c/windows/system32/*" -not -path "$dest/drive_c/windows/syswow64/*" \
+       -not -path "$dest/drive_c/windows/winsxs/*" \
+       -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f" || exit 1; done' copy {} +
+}

@@ -15,7 +15,7 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 # A prepared prefix (the rig's template) is copied; without one, one is made.
 if [ -n "$template" ]; then
-  cp -a "$template" "$WINEPREFIX" || { echo "FAIL: cannot copy the prefix $template"; exit 1; }
+  copy_prefix "$template" "$WINEPREFIX" || { echo "FAIL: cannot copy the prefix $template"; exit 1; }
 elif ! "$loader" wineboot -i >"$work/wineboot.log" 2>&1; then
   echo "FAIL: wineboot could not make a prefix:"; tail -20 "$work/wineboot.log"
   exit 1

@@ -49,7 +49,7 @@ dir="$E2E_WORK/$case_name.$lang"
 rm -rf "$dir"; mkdir -p "$dir"
 export WINEPREFIX="$dir/prefix" E2E_URL_LOG="$dir/urls.log"
 export E2E_SHOT_READY="$dir/shot.ready" E2E_SHOT_DONE="$dir/shot.done"
-cp -a "$template" "$WINEPREFIX"
+copy_prefix "$template" "$WINEPREFIX" || { echo "FAIL: cannot copy the template prefix"; exit 1; }
 
 xvfb_pid='' driver_pid=''
 cleanup() {

@@ -5,6 +5,12 @@
 #                                  in FROM) into WORK/src and run
 #                                  scripts/package.sh there (win32 tree),
 #                                  building in DIR (default WORK/src/build)
+#   windows_zip.sh build WORK --in-place DIR
+#                                  run scripts/package.sh on these sources,
+#                                  in the trees that scripts/build.sh keeps
+#                                  in DIR (built already, so nothing is
+#                                  compiled twice); WORK keeps a copy of
+#                                  the sources for a second build
 #   windows_zip.sh compare A B     the two builds gave the same bytes
 # Each build gets its own copy of the sources, so source paths differ. The
 # build runs in the caller's time zone, locale and umask, which reach the
@@ -20,11 +26,12 @@ case "$1" in
     work=$2 from=''
     shift 2
     [ $# -gt 0 ] && [ "${1#--}" = "$1" ] && { from=$1; shift; }
-    jobs=$(nproc) build_root=$work/src/build
+    jobs=$(nproc) build_root=$work/src/build sources=$work/src
     while [ $# -gt 0 ]; do
       case "$1" in
         --jobs) jobs=$2; shift 2 ;;
         --build-root) build_root=$2; shift 2 ;;
+        --in-place) build_root=$2 sources=$root; shift 2 ;;
         *) echo "windows_zip.sh build: unknown option $1" >&2; exit 2 ;;
       esac
     done
@@ -43,19 +50,21 @@ case "$1" in
       (cd "$root" && tar --exclude=./build --exclude=./dist -cf - .) >"$work/sources.tar"
       SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1700000000}
     fi
-    [ -n "$from" ] || tar -xf "$work/sources.tar" -C "$work/src"
+    [ -n "$from" ] || [ "$sources" = "$root" ] || tar -xf "$work/sources.tar" -C "$work/src"
     echo "$SOURCE_DATE_EPOCH" >"$work/epoch"
     export SOURCE_DATE_EPOCH
     {
-      echo "sources:     $work/src"
+      echo "sources:     $sources"
       echo "build root:  $build_root"
       echo "started:     $(date '+%Y-%m-%d %H:%M:%S %Z')"
       echo "TZ:          ${TZ:-(unset)}"
       echo "locale:      LC_ALL=${LC_ALL:-(unset)} LANG=${LANG:-(unset)}"
       echo "umask:       $(umask)"
       echo "jobs:        $jobs"
+      [ "$sources" != "$root" ] ||
+        echo "compiled:    in the developer's trees, as scripts/build.sh left them (what was out of date is compiled now)"
     } >"$work/environment"
-    "$work/src/scripts/package.sh" --output "$work/dist" --build-root "$build_root" --jobs "$jobs" win32 \
+    "$sources/scripts/package.sh" --output "$work/dist" --build-root "$build_root" --jobs "$jobs" win32 \
       >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; exit 1; }
     cp "$build_root/win32/skin/library/SkinH_EL.dll" "$work/dist/"
     ;;

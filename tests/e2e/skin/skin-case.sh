@@ -30,7 +30,7 @@ dir="$SKIN_WORK/$case_name"
 rm -rf "$dir"; mkdir -p "$dir/run"
 run="$dir/run"
 export WINEPREFIX="$dir/prefix"
-cp -a "$template" "$WINEPREFIX" || { echo "FAIL: no prefix template at $template"; exit 1; }
+copy_prefix "$template" "$WINEPREFIX" || { echo "FAIL: cannot copy the template prefix $template"; exit 1; }
 xvfb_pid=''
 cleanup() {
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
