@@ -47,7 +47,8 @@ def read_tree(results, tree):
     json_path = os.path.join(results, tree + ".json")
     xml_path = os.path.join(results, tree + ".xml")
     if not os.path.exists(json_path):
-        problems.append(f"{tree}: the tree was not built or not configured, so none of its tests ran")
+        needs = "; ".join(f"{group} needs {tool}" for group, tool in expected.items())
+        problems.append(f"{tree}: the tree did not build, so none of its tests ran ({needs})")
         return rows, problems, skips
     registered = json.load(open(json_path, encoding="utf-8")).get("tests", [])
     group_of = {}
