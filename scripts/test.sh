@@ -51,6 +51,19 @@ for group in "${groups[@]}"; do
   esac
 done
 
+if [ ${#groups[@]} -gt 0 ]; then
+  any=0
+  for tree in "${trees[@]}"; do
+    while IFS=$'\t' read -r group _; do
+      [[ " ${groups[*]} " == *" $group "* ]] && any=1
+    done < <(expected_groups "$tree")
+  done
+  if [ "$any" -eq 0 ]; then
+    echo "test.sh: none of the groups ${groups[*]} belongs to the trees ${trees[*]}: nothing to run" >&2
+    exit 2
+  fi
+fi
+
 build=("${trees[@]}")
 # The page's tests compare with the native companion.
 [[ " ${trees[*]} " == *" web "* && " ${trees[*]} " != *" native "* ]] && build=(native "${build[@]}")
