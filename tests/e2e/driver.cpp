@@ -183,7 +183,9 @@ void ToMartian() {
   HWND edit = p.MainControl(vd::EditBox2);
   SetText(edit, W(kSample));
   Click(p.MainControl(vd::Button12));
-  const std::string expected = vantrelle::ToMartianScript(kSample);
+  // Written out (tools/unicode_case_expectations.py gives the same), not
+  // asked of the library the program calls.
+  const std::string expected = Gbk(L"abc\r\n這昰骉唻覀亜啲仴煷 1\r\n");
   CHECK(expected != kSample);
   CHECK_MSG(Gbk(ReadText(edit)) == expected, Hex(Gbk(ReadText(edit))));
   EXPECT_CLIPBOARD(expected);
@@ -198,7 +200,7 @@ void ToTraditional() {
   HWND edit = p.MainControl(vd::EditBox2);
   SetText(edit, W(kSample));
   Click(p.MainControl(vd::Button13));
-  const std::string expected = vantrelle::ToTraditional(kSample);
+  const std::string expected = Gbk(L"abc\r\n這是馬來西亞的月亮 1\r\n");  // written out, as above
   CHECK(expected != kSample);
   CHECK_MSG(Gbk(ReadText(edit)) == expected, Hex(Gbk(ReadText(edit))));
   const ClipboardText clip = ReadClipboard();
