@@ -31,6 +31,18 @@ write_i386_probe() {
   chmod +x "$1"
 }
 
+# The enabled binfmt_misc entry that hands i386 programs to an emulator, if any.
+i386_binfmt_entry() {
+  local entry
+  for entry in /proc/sys/fs/binfmt_misc/*; do
+    [ -f "$entry" ] || continue
+    if grep -qs '^enabled' "$entry" && grep -qs '^magic 7f454c4601010100000000000000000002000300' "$entry"; then
+      echo "$entry"
+      return 0
+    fi
+  done
+}
+
 native_32bit_missing() {
   # A kernel that sends i386 programs to qemu runs them, but emulated: Wine
   # crawls there, and the rig treats such a machine as one without 32-bit.
@@ -39,13 +51,11 @@ native_32bit_missing() {
     return 0
   fi
   local entry
-  for entry in /proc/sys/fs/binfmt_misc/*; do
-    [ -f "$entry" ] || continue
-    if grep -qs '^enabled' "$entry" && grep -qs '^magic 7f454c4601010100000000000000000002000300' "$entry"; then
-      echo "this machine runs 32-bit x86 programs only through $(sed -n 's/^interpreter //p' "$entry") (binfmt_misc entry $(basename "$entry")), not natively"
-      return 0
-    fi
-  done
+  entry=$(i386_binfmt_entry)
+  if [ -n "$entry" ]; then
+    echo "this machine runs 32-bit x86 programs only through $(sed -n 's/^interpreter //p' "$entry") (binfmt_misc entry $(basename "$entry")), not natively"
+    return 0
+  fi
   local dir probe out status
   dir=$(mktemp -d "${TMPDIR:-/tmp}/i386-probe.XXXXXX") || return 1
   probe="$dir/exit0"
@@ -97,7 +107,7 @@ pick_wine_loader() {
 # native_32bit_missing says so, naming the reason, before anything runs).
 leave_qemu_binfmt() {
   [ -z "${VANTRELLE_PRIVATE_BINFMT:-}" ] || return 0
-  grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 || return 0
+  [ -n "$(i386_binfmt_entry)" ] || return 0
   export VANTRELLE_PRIVATE_BINFMT="$(native_32bit_missing)"
   exec unshare -Urm bash -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec bash "$0" "$@"' "$@"
 }
