@@ -17,6 +17,7 @@
 #                               binfmt_misc entry is seen (see below)
 wine32_loader=/usr/lib/wine/wine
 wine64_loader=/usr/lib/wine/wine64
+binfmt_misc=/proc/sys/fs/binfmt_misc
 
 # The smallest i386 Linux program there is: exit(0) through int 0x80. Run
 # directly, it tells whether the kernel executes 32-bit x86 code.
@@ -34,7 +35,7 @@ write_i386_probe() {
 # The enabled binfmt_misc entry that hands i386 programs to an emulator, if any.
 i386_binfmt_entry() {
   local entry
-  for entry in /proc/sys/fs/binfmt_misc/*; do
+  for entry in "$binfmt_misc"/*; do
     [ -f "$entry" ] || continue
     if grep -qs '^enabled' "$entry" && grep -qs '^magic 7f454c4601010100000000000000000002000300' "$entry"; then
       echo "$entry"
