@@ -1,10 +1,9 @@
 # Runs a table generator into a scratch folder and fails unless it writes the
 # committed file byte for byte. A generator that reads OpenCC's dictionaries
-# is given OPENCC_DICT; where that tool is missing, it prints the skip message.
+# is given OPENCC_DICT; where that tool is missing, the check fails and says so.
 # ARGUMENT, when set, comes before --output (which of its files to write).
 if(DEFINED OPENCC_DICT AND (NOT OPENCC_DICT OR NOT EXISTS "${OPENCC_DICT}"))
-  message("opencc_dict is not installed: ${GENERATOR} cannot run")
-  return()
+  message(FATAL_ERROR "MISSING TOOL: opencc_dict (Debian package opencc) is not installed: ${GENERATOR} cannot run")
 endif()
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")

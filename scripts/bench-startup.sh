@@ -16,10 +16,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Beside a qemu binfmt entry for 32-bit programs, run in a namespace whose
 # binfmt_misc is empty (as the end-to-end rig does), so nothing crawls under qemu.
-if [ -z "${BENCH_PRIVATE_BINFMT:-}" ] && grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; then
-  export BENCH_PRIVATE_BINFMT=1
-  exec unshare -Urm bash -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec bash "$0" "$@"' "$0" "$@"
-fi
+. "$root/scripts/wine-loader.sh"
+leave_qemu_binfmt "$0" "$@"
 breakdown=0 others=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -30,7 +28,6 @@ while [ $# -gt 0 ]; do
 done
 runs=${1:-30}
 tree=${2:-}
-. "$root/scripts/wine-loader.sh"
 if [ -z "$tree" ]; then
   tree="$root/build/win32"
   wine_runs_32bit || tree="$root/build/win64"
@@ -40,7 +37,7 @@ tree=$(realpath -m "$tree")
 programs=(app/vantrelle bench/startup/startup-floor)
 [ "$breakdown" -eq 1 ] && programs=(bench/startup/startup-probe bench/startup/startup-floor-probe)
 cmake --build "$tree" --target "${programs[@]##*/}" startup-timer >/dev/null || exit 1
-pick_wine_loader "$tree/app/vantrelle.exe"   # sets loader and arch; exits 77 where it cannot run
+pick_wine_loader "$tree/app/vantrelle.exe"   # sets loader and arch; exits 77 where 32-bit cannot run, 1 where Wine fails
 
 # The trap is set before anything is made, so every way out removes it all.
 work='' xvfb_pid=''
@@ -62,9 +59,9 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$work/display")"
 
-"$loader" wineboot -i >/dev/null 2>&1
-"$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-"$loader" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d /bin/true /f >/dev/null
+"$loader" wineboot -i >"$work/wineboot.log" 2>&1 || { echo "wineboot failed:" >&2; tail -20 "$work/wineboot.log" >&2; exit 1; }
+"$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null &&
+"$loader" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d /bin/true /f >/dev/null || { echo "wine reg failed" >&2; exit 1; }
 wineserver -w; wineserver -p
 mkdir -p "$work/run"
 cp "$tree/${programs[0]}.exe" "$tree/${programs[1]}.exe" "$work/run/"
@@ -78,5 +75,7 @@ done
 echo "$arch build: $tree"
 VANTRELLE_PROBE_LOG="$work_win\\probe.log" "$loader" "$tree/bench/startup/startup-timer.exe" "$runs" \
   "$work_win\\run\\${programs[0]##*/}.exe" "$work_win\\run\\${programs[1]##*/}.exe" "${extra[@]}" || exit 1
-[ "$breakdown" -eq 1 ] && python3 "$root/bench/startup/breakdown.py" "$work/probe.log"
+if [ "$breakdown" -eq 1 ]; then
+  python3 "$root/bench/startup/breakdown.py" "$work/probe.log" || exit 1
+fi
 exit 0

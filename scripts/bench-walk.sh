@@ -21,25 +21,35 @@ trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all
 windows_corpus="Z:${corpus//\//\\}"
 
+status=0
 echo "== native ($(uname -m))"
-"$root/build/native/bench/walk/walk-throughput" "$corpus" "$passes"
+"$root/build/native/bench/walk/walk-throughput" "$corpus" "$passes" || { echo "FAILED: native walk-throughput"; status=1; }
 
 . "$root/scripts/wine-loader.sh"
 for program in win32/bench/walk/walk-throughput.exe win32/bench/walk/walk-throughput-portable.exe \
                win64/bench/walk/walk-throughput.exe; do
   exe="$root/build/$program"
-  # Each under the loader that fits it, in a prefix of its own; a loader
-  # that cannot run here is said and skipped.
-  if ! (pick_wine_loader "$exe" >/dev/null); then
-    echo "== $program: skipped, $(pick_wine_loader "$exe" 2>&1 | head -1)"
+  # Each under the loader that fits it, in a prefix of its own. A 32-bit
+  # build where 32-bit programs cannot run natively is said and left out;
+  # any other failure of Wine fails the run.
+  reason=$(pick_wine_loader "$exe" 2>&1); picked=$?
+  if [ "$picked" -eq 77 ]; then
+    echo "== $program: left out: $reason"
+    continue
+  elif [ "$picked" -ne 0 ]; then
+    echo "== $program: FAILED: $reason"; status=1
     continue
   fi
   pick_wine_loader "$exe"
   export WINEPREFIX="$work/prefix-$arch" WINEARCH=$arch
   # The prefix is made first, so its set-up does not run beside the timing.
-  [ -d "$WINEPREFIX" ] || "$loader" wineboot -i >/dev/null 2>&1
+  if [ ! -d "$WINEPREFIX" ] && ! "$loader" wineboot -i >"$work/wineboot.log" 2>&1; then
+    echo "== $program: FAILED: wineboot:"; tail -20 "$work/wineboot.log"; status=1
+    continue
+  fi
   wineserver -w
   echo "== $program under Wine"
-  "$loader" "$exe" "$windows_corpus" "$passes"
+  "$loader" "$exe" "$windows_corpus" "$passes" || { echo "FAILED: $program"; status=1; }
   wineserver -k 2>/dev/null
 done
+exit $status

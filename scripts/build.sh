@@ -17,8 +17,8 @@ for tree in "${trees[@]}"; do
     native) cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Release ;;
     win32)  cmake -S "$root" -B "$root/build/win32" -DCMAKE_BUILD_TYPE=Release \
               -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" ;;
-    # The same program built 64-bit: the end-to-end rig drives it where the
-    # machine cannot run 32-bit programs (its win32 tests then skip).
+    # The same program built 64-bit; the end-to-end rig drives both builds
+    # (the win32 tree's cases skip only where 32-bit programs cannot run).
     win64)  cmake -S "$root" -B "$root/build/win64" -DCMAKE_BUILD_TYPE=Release \
               -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" ;;
     fuzz)   cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -7,21 +7,27 @@
 #   SHA256SUMS                          the packages and the two exe files inside the zip
 # Every file in a package is stamped with the time of the last commit
 # (SOURCE_DATE_EPOCH, if set, wins), so two runs on one commit give the same bytes.
-# Usage: scripts/package.sh [--output DIR] [--build-root DIR] [TREE...]
+# Usage: scripts/package.sh [--output DIR] [--build-root DIR] [--jobs N] [TREE...]
 #   TREE: win32, win64 or native (default: win32 native); trees are built in
-#   <build-root>/<tree> (default build/).
+#   <build-root>/<tree> (default build/), with N parallel jobs (default: nproc).
+# The compilers see the caller's environment as it is (time zone, locale,
+# umask): the build itself must not depend on them. Only cpack runs with a
+# fixed umask (022: it makes its staging folders with it and the zip records
+# their modes), TZ=UTC and LC_ALL=C.UTF-8.
 # VANTRELLE_WEB_DIR=<folder of a built offline page> ships it in the zip as web/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 output=$root/dist
 build_root=$root/build
+jobs=$(nproc)
 trees=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --output) output=$2; shift 2 ;;
     --build-root) build_root=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
     win32|win64|native) trees+=("$1"); shift ;;
-    *) echo "usage: scripts/package.sh [--output DIR] [--build-root DIR] [win32|win64|native]..." >&2; exit 2 ;;
+    *) echo "usage: scripts/package.sh [--output DIR] [--build-root DIR] [--jobs N] [win32|win64|native]..." >&2; exit 2 ;;
   esac
 done
 [ ${#trees[@]} -gt 0 ] || trees=(win32 native)
@@ -33,9 +39,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH=$(date +%s)
   }
 fi
-export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
-# cpack makes its staging folders with the umask, and the zip records their mode.
-umask 022
+export SOURCE_DATE_EPOCH
 
 # Archive entries carry the owner of the staged files: through fakeroot they
 # are root's, as for a build run as root.
@@ -50,7 +54,7 @@ output=$(cd "$output" && pwd)
 if [[ " ${trees[*]} " == *" win"* ]] && [ -z "${VANTRELLE_WEB_DIR:-}" ]; then
   cmake -S "$root" -B "$build_root/web" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten.cmake" >/dev/null
-  cmake --build "$build_root/web" -j "$(nproc)" --target vantrelle_page
+  cmake --build "$build_root/web" -j "$jobs" --target vantrelle_page
   VANTRELLE_WEB_DIR=$build_root/web/page
 fi
 
@@ -64,9 +68,10 @@ for tree in "${trees[@]}"; do
   web=()
   [ "$tree" = native ] || web=(-DVANTRELLE_WEB_DIR="${VANTRELLE_WEB_DIR:-}")
   cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "${toolchain[@]}" "${web[@]}" >/dev/null
-  cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
+  cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
   rm -rf "$dir/packages"
-  (cd "$dir" && "${packer[@]}" cpack >/dev/null)
+  # cpack makes its staging folders with the umask, and the zip records their mode.
+  (umask 022 && cd "$dir" && TZ=UTC LC_ALL=C.UTF-8 "${packer[@]}" cpack >/dev/null)
   find "$dir/packages" -maxdepth 1 -type f \( -name '*.zip' -o -name '*.deb' \) -exec cp {} "$output"/ \;
 done
 

@@ -41,7 +41,8 @@ rundir="$WINEPREFIX/drive_c/vantrelle"
 prepare_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
-    "${wine[@]}" wineboot -i >/dev/null 2>&1 || true
+    "${wine[@]}" wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 ||
+      { echo "run.sh: wineboot could not make the prefix $WINEPREFIX:" >&2; tail -20 "$WINEPREFIX.wineboot.log" >&2; exit 1; }
   fi
   # Wine draws the frames itself (no window manager is needed), and small
   # Chinese captions get a face that stays legible (scripts/wine-fonts.sh).
@@ -53,8 +54,7 @@ prepare_prefix() {
 
 if [ -n "${DISPLAY:-}" ]; then
   prepare_prefix
-  "${wine[@]}" "$rundir/vantrelle.exe"
-  exit 0
+  exec "${wine[@]}" "$rundir/vantrelle.exe"
 fi
 
 # No display: a virtual one, on the first free number from 90.

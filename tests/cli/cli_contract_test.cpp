@@ -140,26 +140,31 @@ TEST(CliUtf8, CharactersGbkCannotEncodePassThroughInPlace) {
   }
 }
 
-// The Unicode cases that the window's and the page's tests also feed in:
-// every character that GBK lacks comes back in its place, and the rest is
-// what the library's conversion gives.
+// The command line that applies the window's Traditional character table,
+// character by character (the table's "traditional" results).
+const std::vector<std::string> kTraditionalByCharacter = {"traditional"};
+
+// The Unicode cases that the window's and the page's tests also feed in: each
+// gives the results written under it in the table, which come from the
+// generators' inputs, not from the library.
 TEST(CliUtf8, SharedUnicodeCases) {
-  std::size_t row = 0;
   for (const auto& c : vantrelle::test::ReadUnicodeCases(VANTRELLE_UNICODE_CASES)) {
     if (c.HasLoneSurrogate()) continue;  // not UTF-8: only the window holds these
     const std::string input = vantrelle::test::ToUtf8(c.text);
-    for (const auto& conversion : kConversions) {
-      const Outcome outcome = RunCli({conversion.command}, input);
+    const struct {
+      std::vector<std::string> args;
+      const std::u32string& expected;
+    } kRuns[] = {{{"martian"}, c.martian}, {kTraditionalByCharacter, c.traditional}};
+    for (const auto& run : kRuns) {
+      const Outcome outcome = RunCli(run.args, input);
       EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
-      EXPECT_TRUE(outcome.out == conversion.utf8(input)) << c.name << ' ' << conversion.command;
+      EXPECT_TRUE(outcome.out == vantrelle::test::ToUtf8(run.expected)) << c.name << ' ' << run.args[0];
     }
-    if (c.HasLineBreak()) continue;  // decorate frames each line; a nickname has one
-    const auto& style = NicknameStyleTable[row++ % NicknameStyleTable.size()];
-    const std::size_t number = static_cast<std::size_t>(&style - NicknameStyleTable.data()) + 1;
+    if (c.decorateStyle == 0) continue;  // decorate frames each line; a nickname has one
     // As one line, so that the empty nickname is a line too.
-    const Outcome outcome = RunCli({"decorate", std::to_string(number)}, input + "\n");
+    const Outcome outcome = RunCli({"decorate", std::to_string(c.decorateStyle)}, input + "\n");
     EXPECT_EQ(outcome.status, 0) << c.name;
-    EXPECT_TRUE(outcome.out == vantrelle::DecorateNicknameUtf8(style, input) + "\n") << c.name;
+    EXPECT_TRUE(outcome.out == vantrelle::test::ToUtf8(c.decorated) + "\n") << c.name;
   }
 }
 

@@ -1,18 +1,24 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Runs vantrelle-text.exe under Wine and checks what only the Windows build can
 # get wrong: standard streams in binary mode (CR LF, Ctrl+Z and NUL bytes come
 # through untouched), exit statuses, and byte-exact GBK and UTF-8.
-# Usage: wine_smoke.sh path/to/vantrelle-text.exe   (exit 77: Wine does not start)
+# Usage: wine_smoke.sh path/to/vantrelle-text.exe [TEMPLATE-PREFIX]
+# Exit 77 (skipped) only where the machine cannot run a 32-bit build
+# natively; a Wine that does not start or boot a prefix fails the test.
 set -eu
-exe=$1
+exe=$1 template=${2:-}
 . "$(dirname "$0")/../../scripts/wine-loader.sh"
-pick_wine_loader "$exe"   # skips (status 77) where that loader cannot start
+leave_qemu_binfmt "$0" "$@"
+pick_wine_loader "$exe"
 work=$(mktemp -d /tmp/cli-wine-smoke-XXXXXX)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=$arch WINELOADER=$loader
 trap 'wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-if ! "$loader" wineboot -i >/dev/null 2>&1; then
-  echo "wine cannot start here: skipped"
-  exit 77
+# A prepared prefix (the rig's template) is copied; without one, one is made.
+if [ -n "$template" ]; then
+  copy_prefix "$template" "$WINEPREFIX" || { echo "FAIL: cannot copy the prefix $template"; exit 1; }
+elif ! "$loader" wineboot -i >"$work/wineboot.log" 2>&1; then
+  echo "FAIL: wineboot could not make a prefix:"; tail -20 "$work/wineboot.log"
+  exit 1
 fi
 
 failures=0

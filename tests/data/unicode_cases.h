@@ -1,5 +1,8 @@
-// Reads tests/data/unicode_cases.txt (its first lines say the format). Shared
-// by the native tests and the end-to-end driver, so it is plain portable C++.
+// Reads tests/data/unicode_cases.txt (its first lines say the format): each
+// case with the results it must give. Shared by the native tests and the
+// end-to-end driver, so it is plain portable C++. A table that is empty,
+// truncated (no end line, or another count) or lacks an expected result is
+// refused with an exception, so no reader can pass on less than the table.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrelle::test {
@@ -14,6 +18,11 @@ namespace vantrelle::test {
 struct UnicodeCase {
   std::string name;
   std::u32string text;  // code points; a lone surrogate stands as its own value
+  // The expected results: Martian script, the Traditional character table,
+  // and (cases without a line break) the text decorated in style
+  // decorateStyle (1-20; 0 for a case with a line break).
+  std::u32string martian, traditional, decorated;
+  int decorateStyle = 0;
 
   bool HasLoneSurrogate() const {
     for (char32_t c : text)
@@ -80,29 +89,84 @@ inline std::u32string Unescape(const std::u32string& text, const std::string& na
 
 }  // namespace detail
 
+namespace detail {
+
+// "text" or "text<TAB>xN": the text, unescaped and repeated.
+inline std::u32string ReadText(const std::string& field, const std::string& name) {
+  std::string text = field;
+  std::size_t repeat = 1;
+  if (const std::size_t second = text.find('\t'); second != std::string::npos) {
+    const std::string count = text.substr(second + 1);
+    if (count.size() < 2 || count[0] != 'x' || count.find_first_not_of("0123456789", 1) != std::string::npos)
+      throw std::runtime_error(name + ": third column must be xN");
+    repeat = std::stoul(count.substr(1));
+    text.resize(second);
+  }
+  const std::u32string once = Unescape(DecodeUtf8(text), name);
+  std::u32string out;
+  for (std::size_t k = 0; k < repeat; ++k) out += once;
+  return out;
+}
+
+}  // namespace detail
+
 inline std::vector<UnicodeCase> ReadUnicodeCases(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::vector<UnicodeCase> cases;
   std::string line;
+  long long declared = -1;
+  // A case with a line break is no nickname: it has no decorated result.
+  const auto complete = [](const UnicodeCase& c) { return c.HasLineBreak() == (c.decorateStyle == 0); };
+  std::vector<std::pair<bool, bool>> seen;  // martian, traditional of each case
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
+    if (declared >= 0) throw std::runtime_error(path + ": a line after the end line: " + line);
+    if (line.rfind("end\t", 0) == 0) {
+      const std::string count = line.substr(4);
+      if (count.empty() || count.find_first_not_of("0123456789") == 0)
+        throw std::runtime_error(path + ": bad end line: " + line);
+      declared = std::stoll(count);
+      continue;
+    }
+    if (line[0] == '\t') {  // an expected result of the case above
+      if (cases.empty()) throw std::runtime_error(path + ": an expected result before any case");
+      UnicodeCase& c = cases.back();
+      const std::size_t tab = line.find('\t', 1);
+      if (tab == std::string::npos) throw std::runtime_error(c.name + ": no tab in: " + line);
+      const std::string kind = line.substr(1, tab - 1);
+      const std::u32string value = detail::ReadText(line.substr(tab + 1), c.name);
+      if (kind == "martian") {
+        c.martian = value;
+        seen.back().first = true;
+      } else if (kind == "traditional") {
+        c.traditional = value;
+        seen.back().second = true;
+      } else if (kind.rfind("decorate ", 0) == 0) {
+        c.decorateStyle = std::stoi(kind.substr(9));
+        if (c.decorateStyle < 1 || c.decorateStyle > 20) throw std::runtime_error(c.name + ": no style " + kind);
+        c.decorated = value;
+      } else {
+        throw std::runtime_error(c.name + ": unknown expected result " + kind);
+      }
+      continue;
+    }
     const std::size_t tab = line.find('\t');
     if (tab == std::string::npos) throw std::runtime_error("no tab in: " + line);
     UnicodeCase c;
     c.name = line.substr(0, tab);
-    std::string text = line.substr(tab + 1);
-    std::size_t repeat = 1;
-    if (const std::size_t second = text.find('\t'); second != std::string::npos) {
-      const std::string count = text.substr(second + 1);
-      if (count.size() < 2 || count[0] != 'x') throw std::runtime_error(c.name + ": third column must be xN");
-      repeat = std::stoul(count.substr(1));
-      text.resize(second);
-    }
-    const std::u32string once = detail::Unescape(detail::DecodeUtf8(text), c.name);
-    for (std::size_t k = 0; k < repeat; ++k) c.text += once;
+    c.text = detail::ReadText(line.substr(tab + 1), c.name);
     cases.push_back(std::move(c));
+    seen.emplace_back(false, false);
+  }
+  if (declared < 0) throw std::runtime_error(path + ": no end line: the table is empty or cut short");
+  if (cases.empty() || static_cast<long long>(cases.size()) != declared)
+    throw std::runtime_error(path + ": " + std::to_string(cases.size()) + " cases, but the end line says " +
+                             std::to_string(declared));
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    if (!seen[k].first || !seen[k].second || !complete(cases[k]))
+      throw std::runtime_error(path + ": " + cases[k].name + " lacks an expected result");
   }
   return cases;
 }

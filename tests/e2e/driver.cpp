@@ -30,10 +30,11 @@ namespace {
 
 std::wstring g_exe;
 
-// Texts the program shows, as GBK bytes, from the program's own headers.
-const std::string kInfoTitle(vantrelle::texts::kInfoTitle);
-const std::string kCopied(vantrelle::texts::kCopied);
-const std::string kNotCopied(vantrelle::texts::kCopyFailed);
+// Texts the program shows, as GBK bytes, written out here rather than taken
+// from the program's headers.
+const std::string kInfoTitle = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息：
+const std::string kCopied = "\xB8\xB4\xD6\xC6\xB3\xC9\xB9\xA6";    // 复制成功
+const std::string kNotCopied = "\xB8\xB4\xD6\xC6\xCA\xA7\xB0\xDC";  // 复制失败
 // A sample with CR LF, ASCII and characters both tables change: 这是马来西亚的月亮
 const std::string kSample = "abc\r\n\xD5\xE2\xCA\xC7\xC2\xED\xC0\xB4\xCE\xF7\xD1\xC7\xB5\xC4\xD4\xC2\xC1\xC1 1\r\n";
 
@@ -182,7 +183,9 @@ void ToMartian() {
   HWND edit = p.MainControl(vd::EditBox2);
   SetText(edit, W(kSample));
   Click(p.MainControl(vd::Button12));
-  const std::string expected = vantrelle::ToMartianScript(kSample);
+  // Written out (tools/unicode_case_expectations.py gives the same), not
+  // asked of the library the program calls.
+  const std::string expected = Gbk(L"abc\r\n這昰骉唻覀亜啲仴煷 1\r\n");
   CHECK(expected != kSample);
   CHECK_MSG(Gbk(ReadText(edit)) == expected, Hex(Gbk(ReadText(edit))));
   EXPECT_CLIPBOARD(expected);
@@ -197,7 +200,7 @@ void ToTraditional() {
   HWND edit = p.MainControl(vd::EditBox2);
   SetText(edit, W(kSample));
   Click(p.MainControl(vd::Button13));
-  const std::string expected = vantrelle::ToTraditional(kSample);
+  const std::string expected = Gbk(L"abc\r\n這是馬來西亞的月亮 1\r\n");  // written out, as above
   CHECK(expected != kSample);
   CHECK_MSG(Gbk(ReadText(edit)) == expected, Hex(Gbk(ReadText(edit))));
   const ClipboardText clip = ReadClipboard();
@@ -536,28 +539,6 @@ void ScreenshotPromo() {
 
 std::wstring ToWide(const std::u16string& text) { return {text.begin(), text.end()}; }
 
-// What vantrelle-text prints for `text` with `args`. A lone surrogate cannot
-// travel as UTF-8: each goes as U+FDD0 (a noncharacter, which GBK lacks and
-// nothing converts) and is put back in its place afterwards.
-std::wstring CompanionResult(const std::vector<std::wstring>& args, const std::u32string& text) {
-  constexpr char32_t kStandIn = 0xFDD0;
-  REQUIRE(text.find(kStandIn) == std::u32string::npos);
-  std::u32string sent;
-  std::wstring surrogates;
-  for (char32_t c : text) {
-    const bool lone = c >= 0xD800 && c <= 0xDFFF;
-    if (lone) surrogates += static_cast<wchar_t>(c);
-    sent += lone ? kStandIn : c;
-  }
-  std::wstring result = FromUtf8(RunCompanion(args, vantrelle::test::ToUtf8(sent)));
-  std::size_t next = 0;
-  for (wchar_t& unit : result) {
-    if (unit == kStandIn) unit = surrogates.at(next++);
-  }
-  CHECK(next == surrogates.size());
-  return result;
-}
-
 // The clipboard holds what the box shows: whole as CF_UNICODETEXT, and as
 // CF_TEXT what code page 936 makes of it.
 void ExpectClipboardHolds(const std::wstring& text, const std::string& label, const char* file, int line) {
@@ -571,52 +552,45 @@ void ExpectClipboardHolds(const std::wstring& text, const std::string& label, co
 
 void CheckBox(HWND box, const std::wstring& want, const std::string& label, const char* file, int line) {
   const std::wstring got = ReadText(box);
-  CheckThat(got == want, file, line, "the box holds what vantrelle-text prints",
+  CheckThat(got == want, file, line, "the box holds the expected text",
             label + ": got " + Utf8(got.substr(0, 30)) + " (" + std::to_string(got.size()) + " units), want " +
                 Utf8(want.substr(0, 30)) + " (" + std::to_string(want.size()) + " units)");
 }
 #define CHECK_BOX(box, want, label) CheckBox((box), (want), (label), __FILE__, __LINE__)
 
 // Every case of the shared table through every action of the window,
-// against what the companion prints for the same text.
+// against the results written under it in the table (worked out from the
+// generators' inputs; the reader refuses an empty or truncated table).
 void EveryCharacterKept() {
   const auto cases = vantrelle::test::ReadUnicodeCases(Utf8(FromUnixPath(EnvironmentValue(L"E2E_UNICODE_CASES"))));
-  REQUIRE(cases.size() >= 30);
+  REQUIRE(!cases.empty());
   Program p;
   Launch(p, g_exe);
   HWND edit = p.MainControl(vd::EditBox2), nick = p.MainControl(vd::EditBox3),
        result = p.MainControl(vd::EditBox4);
-  std::size_t styleRow = 0;
   for (const auto& c : cases) {
     const std::wstring text = ToWide(vantrelle::test::ToUtf16(c.text));
     SetText(edit, text);
     CHECK_BOX(edit, text, c.name + " as typed");
 
     Click(p.MainControl(vd::Button12));
-    CHECK_BOX(edit, CompanionResult({L"martian"}, c.text), c.name + " martian");
+    CHECK_BOX(edit, ToWide(vantrelle::test::ToUtf16(c.martian)), c.name + " martian");
     EXPECT_CLIPBOARD_HOLDS(ReadText(edit), c.name + " martian");
 
     SetText(edit, text);
     Click(p.MainControl(vd::Button13));
-    CHECK_BOX(edit, CompanionResult({L"traditional"}, c.text), c.name + " traditional");
+    CHECK_BOX(edit, ToWide(vantrelle::test::ToUtf16(c.traditional)), c.name + " traditional");
 
     PutOnClipboard(L"before");
     PostClick(p.MainControl(vd::Button10));
     EXPECT_BOX(p.Pid(), kCopied);
     EXPECT_CLIPBOARD_HOLDS(ReadText(edit), c.name + " copy");
 
-    if (c.HasLineBreak()) continue;  // a nickname is one line
-    const std::size_t row = styleRow++ % vantrelle::kNicknameStyleCount;
+    if (c.decorateStyle == 0) continue;  // a nickname is one line
     SetText(nick, text);
-    Click(p.MainControl(StyleButton(row + 1).id));
+    Click(p.MainControl(StyleButton(static_cast<std::size_t>(c.decorateStyle)).id));
     Click(p.MainControl(vd::Button14));
-    // The companion decorates line by line: the nickname goes as one line.
-    const std::wstring number = std::to_wstring(row + 1);
-    std::u32string line = c.text;
-    line += U'\n';
-    std::wstring decorated = CompanionResult({L"decorate", number}, line);
-    if (!decorated.empty() && decorated.back() == L'\n') decorated.pop_back();
-    CHECK_BOX(result, decorated, c.name + " decorate");
+    CHECK_BOX(result, ToWide(vantrelle::test::ToUtf16(c.decorated)), c.name + " decorate");
     CHECK_BOX(nick, text, c.name + " nickname untouched");
     PostClick(p.MainControl(vd::Button15));
     EXPECT_BOX(p.Pid(), kCopied);
@@ -996,14 +970,13 @@ class FaultHook {
   HHOOK hook_ = nullptr;
 };
 
-// The fatal error box: titled 错误, the text ReportFatalError composes for
-// `message`, one OK button and an icon. Answered; the program then ends
-// with exit code -1, and no window event (the shell request) has run.
-void ExpectFatalEnd(Program& p, const std::string& message, const char* file, int line) {
+// The fatal error box: titled 错误, the whole text `want` (written out here,
+// not composed by the program's own formatter), one OK button and an icon.
+// Answered; the program then ends with exit code -1, and no window event
+// (the shell request) has run.
+void ExpectFatalEnd(Program& p, const std::wstring& want, const char* file, int line) {
   const Box box = WaitBox(p.Pid(), 15000);
-  CheckThat(box.title == W(std::string(vantrelle::texts::kErrorTitle)), file, line, "the box is titled 错误",
-            Utf8(box.title));
-  const std::wstring want = W(vantrelle::texts::FatalErrorText(message, 0));
+  CheckThat(box.title == L"错误", file, line, "the box is titled 错误", Utf8(box.title));
   CheckThat(box.text == want, file, line, "the box names what failed",
             "got " + Utf8(box.text) + " want " + Utf8(want));
   CheckThat(box.visibleButtons == 1 && box.hasIcon, file, line, "one button and the error icon");
@@ -1013,7 +986,7 @@ void ExpectFatalEnd(Program& p, const std::string& message, const char* file, in
   Pump(300);
   CheckThat(ReadWholeFile(UrlLogPath()).empty(), file, line, "no window event ran: no shell request");
 }
-#define EXPECT_FATAL_END(p, message) ExpectFatalEnd((p), (message), __FILE__, __LINE__)
+#define EXPECT_FATAL_END(p, want) ExpectFatalEnd((p), (want), __FILE__, __LINE__)
 
 // Another program's hook refuses 编辑框2: MainWindow cannot be built, and the
 // program says so instead of ending in silence.
@@ -1021,10 +994,7 @@ void WindowNotBuilt() {
   FaultHook fault(L"window-not-built");
   Program p;
   Start(p, g_exe);
-  const vantrelle::ControlDefinition& box = *vantrelle::FindControlDefinition(MainWindow, vd::EditBox2);
-  const std::string message = vantrelle::texts::FillIn(vantrelle::texts::kWindowNotBuilt, {MainWindow.name}) +
-                              vantrelle::texts::FillIn(vantrelle::texts::kControlNotBuilt, {box.name});
-  EXPECT_FATAL_END(p, message);
+  EXPECT_FATAL_END(p, L"运行时出错!\r\n\r\n错误信息：无法创建窗口“MainWindow”中的控件“编辑框2”\r\n");
   CHECK(FindTopLevel(p.Pid(), ProgramWindowClass().c_str(), W(std::string(MainWindow.title))) == nullptr);
 }
 
@@ -1034,8 +1004,11 @@ void AllocationFails() {
   FaultHook fault(L"huge-label");
   Program p;
   Start(p, g_exe);
-  const std::string bytes = std::to_string((kHugeLabelLength + 1) * sizeof(wchar_t));  // and its NUL
-  EXPECT_FATAL_END(p, vantrelle::texts::FillIn(vantrelle::texts::kAllocationFailed, {bytes}));
+  // (kHugeLabelLength + 1) * 2 bytes: the label's UTF-16 text and its NUL.
+  EXPECT_FATAL_END(p, sizeof(void*) == 8
+                          ? L"运行时出错!\r\n\r\n错误信息：分配 2305843009213693954 字节内存失败!\r\n"
+                          : L"运行时出错!\r\n\r\n错误信息：分配 2147483648 字节内存失败!\r\n");
+  static_assert(e2e::kHugeLabelLength == (sizeof(void*) == 8 ? 1ull << 60 : 0x3FFFFFFFull), "the figures above");
 }
 
 struct Case {

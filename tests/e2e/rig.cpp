@@ -185,7 +185,14 @@ void Launch(Program& program, const std::wstring& exePath, const std::wstring& d
       main = FindTopLevel(program.Pid(), ProgramWindowClass().c_str(), title);
       return (main != nullptr && IsWindowVisible(main)) || !program.Running();
     }, 15000);
-    REQUIRE_MSG(shown && program.Running(), "MainWindow never showed");
+    if (shown && !program.Running()) {
+      // Said with its exit code, which tells a crash (0xC0000005 and the
+      // like) from the program's own fatal path (-1).
+      char code[16];
+      std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(program.WaitExit(1000)));
+      REQUIRE_MSG(false, std::string("MainWindow never showed: the program ended with exit code ") + code);
+    }
+    REQUIRE_MSG(shown, "MainWindow never showed");
     program.main = main;
     if (!needForeground || MakeForeground(main)) return;
 

@@ -6,21 +6,15 @@
 # A case named <name>-dpi<N> runs with the display at N DPI (LogPixels).
 # Environment (set by tests/e2e/CMakeLists.txt): E2E_DRIVER, E2E_PROGRAM,
 # E2E_WORK, E2E_SCREENSHOTS, E2E_COMPANION, E2E_UNICODE_CASES and
-# E2E_CASE_SECONDS. Exit 77 tells ctest the case was skipped.
+# E2E_CASE_SECONDS. Exit 77 tells ctest the case was skipped, which happens only
+# where the machine cannot run 32-bit programs natively (scripts/wine-loader.sh);
+# any other failure of Wine, Xvfb, the prefix or a tool fails the case.
 set -uo pipefail
 : "${E2E_DRIVER:?}" "${E2E_PROGRAM:?}" "${E2E_WORK:?}"
 
-# A machine that runs 32-bit programs through qemu (a binfmt_misc entry) makes
-# wine32, and wine64's 32-bit set-up steps, crawl. The rig then runs in a user
-# and mount namespace of its own with an empty binfmt_misc, where 32-bit
-# programs simply cannot start.
-if [ -z "${E2E_PRIVATE_BINFMT:-}" ] && grep -qs '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386; then
-  export E2E_PRIVATE_BINFMT=1
-  exec unshare -Urm bash -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec bash "$0" "$@"' "$0" "$@"
-fi
-
 . "$(dirname "$0")/../../scripts/wine-loader.sh"
 . "$(dirname "$0")/../../scripts/wine-fonts.sh"
+leave_qemu_binfmt "$0" "$@"
 pick_wine_loader "$E2E_DRIVER"
 export WINEDEBUG=-all WINEARCH=$arch WINELOADER=$loader
 template="$E2E_WORK/prefix-template-$arch"
@@ -55,7 +49,7 @@ dir="$E2E_WORK/$case_name.$lang"
 rm -rf "$dir"; mkdir -p "$dir"
 export WINEPREFIX="$dir/prefix" E2E_URL_LOG="$dir/urls.log"
 export E2E_SHOT_READY="$dir/shot.ready" E2E_SHOT_DONE="$dir/shot.done"
-cp -a "$template" "$WINEPREFIX"
+copy_prefix "$template" "$WINEPREFIX" || { echo "FAIL: cannot copy the template prefix"; exit 1; }
 
 xvfb_pid='' driver_pid=''
 cleanup() {
@@ -91,11 +85,20 @@ if [[ "$case_name" == screenshot-* ]]; then
     shot="${E2E_SCREENSHOTS}/${case_name#screenshot-}-$lang.png"
     # The driver names the window's rectangle on the screen: the picture is cropped to it.
     read -r x y w h < "$E2E_SHOT_READY"
+    # The driver goes on once the done file exists: it is written only when
+    # the picture is there, and a case without its picture fails.
+    rm -f "$shot"
     if import -display "$DISPLAY" -window root "$dir/root.png" &&
-       convert "$dir/root.png" -crop "${w:?}x${h:?}+${x:?}+${y:?}" +repage "$shot"; then
+       convert "$dir/root.png" -crop "${w:?}x${h:?}+${x:?}+${y:?}" +repage "$shot" && [ -s "$shot" ]; then
       echo "screenshot: $shot"
+      touch "$E2E_SHOT_DONE"
+    else
+      echo "FAIL: the screenshot $shot could not be taken"
+      exit 1
     fi
-    touch "$E2E_SHOT_DONE"
+  elif kill -0 "$driver_pid" 2>/dev/null; then
+    echo "FAIL: the driver never said the window was ready for its screenshot"
+    exit 1
   fi
 fi
 wait "$driver_pid"; status=$?; driver_pid=''

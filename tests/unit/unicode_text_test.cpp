@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -223,24 +224,61 @@ TEST(UnicodeConversion, EveryCodePointAsTheGbkServiceConvertsIt) {
   EXPECT_EQ(ConvertCodePoint(Conversion::Martian, U'€'), U'€');
 }
 
-TEST(UnicodeConversion, SharedCasesKeepEveryCharacter) {
+// Every case of the shared table gives the results written under it, which
+// come from the generators' inputs, not from this code.
+TEST(UnicodeConversion, SharedCasesGiveTheirExpectedResults) {
   for (const auto& c : test::ReadUnicodeCases(VANTRELLE_UNICODE_CASES)) {
     const std::u16string utf16 = test::ToUtf16(c.text);
     for (const Service& service : kServices) {
+      const std::u32string& expected = service.conversion == Conversion::Martian ? c.martian : c.traditional;
       // UTF-16 unit by unit, which is how the window holds a lone surrogate.
+      EXPECT_EQ(ConvertUtf16(service.conversion, utf16), test::ToUtf16(expected)) << c.name << ' ' << service.name;
       EXPECT_EQ(FromUtf16(ConvertUtf16(service.conversion, utf16)), NaiveConvert(service, FromUtf16(utf16)))
           << c.name << ' ' << service.name;
       if (c.HasLoneSurrogate()) continue;
-      EXPECT_EQ(ConvertUtf8(service.conversion, test::ToUtf8(c.text)), test::ToUtf8(NaiveConvert(service, c.text)))
+      EXPECT_EQ(ConvertUtf8(service.conversion, test::ToUtf8(c.text)), test::ToUtf8(expected))
           << c.name << ' ' << service.name;
     }
-    for (const NicknameStyle& style : NicknameStyleTable) {
-      const std::u16string decorated = DecorateNicknameUtf16(style, utf16);
-      EXPECT_EQ(decorated, GbkToUtf16(style.prefix) + utf16 + GbkToUtf16(style.suffix)) << c.name;
-      if (c.HasLoneSurrogate()) continue;
-      EXPECT_EQ(DecorateNicknameUtf8(style, test::ToUtf8(c.text)),
-                GbkToUtf8(style.prefix) + test::ToUtf8(c.text) + GbkToUtf8(style.suffix));
-    }
+    if (c.decorateStyle == 0) continue;  // a case with a line break is no nickname
+    const NicknameStyle& style = NicknameStyleTable[static_cast<std::size_t>(c.decorateStyle - 1)];
+    EXPECT_EQ(DecorateNicknameUtf16(style, utf16), test::ToUtf16(c.decorated)) << c.name;
+    if (c.HasLoneSurrogate()) continue;
+    EXPECT_EQ(DecorateNicknameUtf8(style, test::ToUtf8(c.text)), test::ToUtf8(c.decorated)) << c.name;
+  }
+}
+
+// The table's reader refuses what would let a reader pass on less than the
+// whole table: nothing, a table cut short, a case without its results.
+TEST(UnicodeCaseTable, ReaderRefusesAnIncompleteTable) {
+  const std::string whole =
+      "# a comment\n"
+      "one\tab\n\tmartian\tAB\n\ttraditional\tab\n\tdecorate 2\t<ab>\n"
+      "two\ta\\nb\n\tmartian\ta\\nb\n\ttraditional\ta\\nb\n"
+      "end\t2 cases\n";
+  const struct {
+    const char* what;
+    std::string table;
+  } kBroken[] = {
+      {"empty", ""},
+      {"comments only", "# nothing\n"},
+      {"no end line", whole.substr(0, whole.find("end"))},
+      {"end line with another count", whole.substr(0, whole.find("end")) + "end\t3 cases\n"},
+      {"a case without its Martian result", "one\tx\n\ttraditional\tx\n\tdecorate 1\tx\nend\t1 cases\n"},
+      {"a one-line case without its decorated result", "one\tx\n\tmartian\tx\n\ttraditional\tx\nend\t1 cases\n"},
+      {"a line after the end", whole + "three\tx\n"},
+  };
+  const std::string path = testing::TempDir() + "unicode_cases_reader_test.txt";
+  const auto write = [&](const std::string& table) { std::ofstream(path, std::ios::binary) << table; };
+  write(whole);
+  const auto cases = test::ReadUnicodeCases(path);
+  ASSERT_EQ(cases.size(), 2u);
+  EXPECT_EQ(cases[0].martian, U"AB");
+  EXPECT_EQ(cases[0].decorated, U"<ab>");
+  EXPECT_EQ(cases[0].decorateStyle, 2);
+  EXPECT_EQ(cases[1].text, U"a\nb");
+  for (const auto& broken : kBroken) {
+    write(broken.table);
+    EXPECT_THROW(test::ReadUnicodeCases(path), std::runtime_error) << broken.what;
   }
 }
 

@@ -108,28 +108,64 @@ export async function serveStatic(pageDir, { hostServes = () => undefined } = {}
 // --- Texts -------------------------------------------------------------------
 
 // tests/data/unicode_cases.txt: name, tab, text with \u{X} \n \r \t \\
-// escapes, optionally tab and xN. Texts come back as JavaScript strings
-// (UTF-16), where a lone surrogate is one unit of itself.
+// escapes, optionally tab and xN; under each case, lines that begin with a
+// tab give its expected results (martian, traditional, decorate N); the last
+// line, "end", the number of cases. Texts come back as JavaScript strings
+// (UTF-16), where a lone surrogate is one unit of itself. A table that is
+// empty, cut short or lacks a result is refused.
+function readTableText(field, name) {
+  const [text, repeat, ...rest] = field.split("\t");
+  if (text === undefined || rest.length) throw new Error(`${name}: bad line`);
+  if (repeat !== undefined && !/^x[0-9]+$/.test(repeat)) throw new Error(`${name}: third column must be xN`);
+  const once = text.replace(/\\(u\{([0-9A-Fa-f]+)\}|.)/g, (all, escape, hex) => {
+    if (hex) {
+      const code = parseInt(hex, 16);
+      if (code > 0x10ffff) throw new Error(`${name}: bad code point ${hex}`);
+      return code >= 0xd800 && code <= 0xdfff ? String.fromCharCode(code) : String.fromCodePoint(code);
+    }
+    const simple = { n: "\n", r: "\r", t: "\t", "\\": "\\" }[escape];
+    if (simple === undefined) throw new Error(`${name}: unknown escape \\${escape}`);
+    return simple;
+  });
+  if (/\\$/.test(text.replace(/\\\\/g, ""))) throw new Error(`${name}: a backslash ends the text`);
+  return once.repeat(repeat ? Number(repeat.slice(1)) : 1);
+}
+
 export function readUnicodeCases(path) {
   const cases = [];
+  let declared = null;
   for (const raw of readFileSync(path, "utf8").split("\n")) {
     const line = raw.endsWith("\r") ? raw.slice(0, -1) : raw;
     if (line === "" || line.startsWith("#")) continue;
-    const [name, text, repeat, ...rest] = line.split("\t");
-    if (text === undefined || rest.length) throw new Error(`bad case line: ${line}`);
-    if (repeat !== undefined && !/^x[0-9]+$/.test(repeat)) throw new Error(`${name}: third column must be xN`);
-    const once = text.replace(/\\(u\{([0-9A-Fa-f]+)\}|.)/g, (all, escape, hex) => {
-      if (hex) {
-        const code = parseInt(hex, 16);
-        if (code > 0x10ffff) throw new Error(`${name}: bad code point ${hex}`);
-        return code >= 0xd800 && code <= 0xdfff ? String.fromCharCode(code) : String.fromCodePoint(code);
-      }
-      const simple = { n: "\n", r: "\r", t: "\t", "\\": "\\" }[escape];
-      if (simple === undefined) throw new Error(`${name}: unknown escape \\${escape}`);
-      return simple;
-    });
-    if (/\\$/.test(text.replace(/\\\\/g, ""))) throw new Error(`${name}: a backslash ends the text`);
-    cases.push({ name, text: once.repeat(repeat ? Number(repeat.slice(1)) : 1) });
+    if (declared !== null) throw new Error(`${path}: a line after the end line: ${line}`);
+    const end = /^end\t([0-9]+) cases$/.exec(line);
+    if (end) {
+      declared = Number(end[1]);
+      continue;
+    }
+    if (line.startsWith("\t")) {
+      const c = cases.at(-1);
+      if (!c) throw new Error(`${path}: an expected result before any case`);
+      const [, kind, ...value] = line.split("\t");
+      const result = readTableText(value.join("\t"), c.name);
+      const decorate = /^decorate ([0-9]+)$/.exec(kind);
+      if (kind === "martian" || kind === "traditional") c[kind] = result;
+      else if (decorate) Object.assign(c, { decorateStyle: Number(decorate[1]), decorated: result });
+      else throw new Error(`${c.name}: unknown expected result ${kind}`);
+      continue;
+    }
+    const tab = line.indexOf("\t");
+    if (tab < 0) throw new Error(`bad case line: ${line}`);
+    const name = line.slice(0, tab);
+    cases.push({ name, text: readTableText(line.slice(tab + 1), name) });
+  }
+  if (declared === null) throw new Error(`${path}: no end line: the table is empty or cut short`);
+  if (cases.length === 0 || cases.length !== declared)
+    throw new Error(`${path}: ${cases.length} cases, but the end line says ${declared}`);
+  for (const c of cases) {
+    const oneLine = !/[\r\n]/.test(c.text);
+    if (c.martian === undefined || c.traditional === undefined || oneLine !== (c.decorated !== undefined))
+      throw new Error(`${path}: ${c.name} lacks an expected result`);
   }
   return cases;
 }

@@ -3,7 +3,8 @@
 //   node page_test.mjs GROUP --page DIR [--tool vantrelle-text] [--cases FILE] [--screenshots DIR]
 //
 //   companion   every case of the shared Unicode table typed into the page,
-//               converted and decorated, compared with vantrelle-text
+//               converted and decorated, compared with the results the table
+//               gives (and the styles it does not name with vantrelle-text)
 //   clipboard   what each copy puts on the clipboard, and the message when
 //               copying fails
 //   layout      phone (360 x 740) and desktop (1280 x 800): nothing wider than
@@ -63,17 +64,21 @@ async function companionGroup(browser) {
   const unused = allowed.filter((url) => !page.requests.seen.includes(url));
   check(unused.length === 0, `files that the page opened from disk never loads: ${unused.join(", ")}`);
 
-  for (const { name, text } of cases) {
-    // The text box, each conversion from the freshly typed text.
+  for (const { name, text, martian, traditional, decorateStyle, decorated } of cases) {
+    // The text box, each conversion, each from the freshly typed text.
     const typed = asTyped(text, true);
-    for (const [button, command] of [["#to-martian", "martian"], ["#to-traditional", "traditional"], ["#from-martian", "plain"]]) {
+    // A text area keeps its line breaks as LF; the conversions leave them be.
+    for (const [button, command, result] of [["#to-martian", "martian", martian],
+                                             ["#to-traditional", "traditional", traditional],
+                                             // The way back has no column of its own: the companion's.
+                                             ["#from-martian", "plain", null]]) {
       await typeInto(page, "#text", text);
       const before = await readString(page, "document.getElementById('text').value");
       if (!check(before === typed, `${name}: the text box does not hold what was typed: ${describeDifference(before, typed)}`))
         continue;
       await page.click(button);
       const shown = await readString(page, "document.getElementById('text').value");
-      const expected = companion(tool, [command], typed);
+      const expected = result === null ? companion(tool, [command], typed) : asTyped(result, true);
       check(shown === expected, `${name}, ${command}: ${describeDifference(shown, expected)}`);
     }
 
@@ -88,7 +93,10 @@ async function companionGroup(browser) {
     check(rows.length === kStyles, `${name}: ${rows.length} styles shown`);
     for (let style = 1; style <= kStyles; ++style) {
       const shown = rows[style - 1];
-      const expected = companion(tool, ["decorate", String(style)], empty ? kSampleNickname : nickname);
+      // The style the table names for this case: its result; the others as
+      // the companion (whose own tests hold it to the table) decorates.
+      const expected = style === decorateStyle && !empty
+        ? decorated : companion(tool, ["decorate", String(style)], empty ? kSampleNickname : nickname);
       check(shown === expected, `${name}, style ${style}: ${describeDifference(shown, expected)}`);
     }
     // The sample stands in for an empty box and cannot be copied.

@@ -1,42 +1,36 @@
 #!/usr/bin/env bash
 # One skinning case against the real vantrelle.exe under Wine and Xvfb.
-#   skin-case.sh --prepare | <case>
+#   skin-case.sh <case>
 # Environment: SKIN_BUILD (the Windows build tree), SKIN_SOURCE (the source
-# tree), SKIN_WORK (scratch). Exit 77: skipped (ctest SKIP_RETURN_CODE).
+# tree), SKIN_WORK (scratch), SKIN_TEMPLATE_DIR (where the rig's run-case.sh
+# --prepare left its template prefix). Exit 77: skipped (ctest SKIP_RETURN_CODE), only
+# where the machine cannot run 32-bit programs natively
+# (scripts/wine-loader.sh); any other failure of Wine, Xvfb or the prefix
+# fails the case.
 #
 # File attributes: Wine keeps DOS attributes in the extended attribute
 # user.DOSATTRIB, which getfattr reads without Wine. It stores exactly what
 # the program set ("0x2" for hidden); GetFileAttributesW would report 0x22,
 # since Wine adds the archive bit to every regular file when it reads back.
 set -uo pipefail
-: "${SKIN_BUILD:?}" "${SKIN_SOURCE:?}" "${SKIN_WORK:?}"
+: "${SKIN_BUILD:?}" "${SKIN_SOURCE:?}" "${SKIN_WORK:?}" "${SKIN_TEMPLATE_DIR:?}"
 program="$SKIN_BUILD/app/vantrelle.exe"
 libs="$SKIN_BUILD/tests/e2e/skin"
 real_library="$SKIN_BUILD/skin/library/SkinH_EL.dll"
 
 . "$(dirname "$0")/../../../scripts/wine-loader.sh"
-. "$(dirname "$0")/../../../scripts/wine-fonts.sh"
+leave_qemu_binfmt "$0" "$@"
 pick_wine_loader "$program"
 export WINEDEBUG=-all WINEARCH=$arch WINELOADER=$loader LC_ALL=zh_CN.UTF-8
-template="$SKIN_WORK/prefix-$arch"
+template="$SKIN_TEMPLATE_DIR/prefix-template-$arch"
 mkdir -p "$SKIN_WORK"
-
-if [ "${1:-}" = --prepare ]; then
-  rm -rf "$template"
-  export WINEPREFIX="$template"
-  "$loader" wineboot -i >"$SKIN_WORK/prefix.log" 2>&1 || { cat "$SKIN_WORK/prefix.log"; exit 1; }
-  "$loader" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null &&
-  prepare_wine_fonts "$loader" || exit 1
-  wineserver -k; wineserver -w
-  exit 0
-fi
 
 case_name=${1:?case}
 dir="$SKIN_WORK/$case_name"
 rm -rf "$dir"; mkdir -p "$dir/run"
 run="$dir/run"
 export WINEPREFIX="$dir/prefix"
-cp -a "$template" "$WINEPREFIX" || { echo "no prefix template"; exit 1; }
+copy_prefix "$template" "$WINEPREFIX" || { echo "FAIL: cannot copy the template prefix $template"; exit 1; }
 xvfb_pid=''
 cleanup() {
   wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
@@ -48,6 +42,7 @@ trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
+[ -s "$dir/display" ] || { echo "FAIL: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$dir/display")"
 wineserver -p
 
@@ -127,8 +122,7 @@ case "$case_name" in
     mkdir "$run/SkinH_EL.dll"
     expect_box missing-function
     ;;
-  cdecl)
-    [ "$arch" = win32 ] || { echo "SKIP: x64 has one calling convention; the stack check is i686-only"; exit 77; }
+  cdecl)   # registered in 32-bit trees only: x64 has one calling convention
     cp "$libs/cdecl/SkinH_EL.dll" "$run/"
     expect_box stack
     ;;

@@ -45,13 +45,13 @@ void PrintHex(const char* name, const std::wstring& text) {
   std::printf("\n");
 }
 
-// The whole box text that each fatal error of skinning shows.
+// The whole box text that each fatal error of skinning shows, written out
+// here rather than composed by the program's own formatter.
 bool ExpectedBox(const std::wstring& error, std::wstring& text) {
   if (error == L"missing-function") {
-    text = Wide(texts::FatalErrorText(
-        texts::FillIn(texts::kMissingFunction, {texts::kSkinLibraryName, texts::kAttachFunctionName}), 0));
+    text = L"运行时出错!\r\n\r\n错误信息：无法找到指定DLL库文件“SkinH_EL.dll”中的输出命令“SkinH_AttachRes”\r\n";
   } else if (error == L"stack") {
-    text = Wide(texts::FatalErrorText(texts::kStackError, texts::kStackErrorCode));
+    text = L"运行时出错!\r\n\r\n错误代码：6\r\n\r\n错误信息：调用DLL命令后发现堆栈错误\r\n";
   } else {
     return false;
   }
@@ -74,7 +74,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::wstring expected;
   if (mode == L"box" && argc == 3 && ExpectedBox(argv[2], expected)) {
-    HWND box = WaitFor(L"#32770", Wide(texts::kErrorTitle), false, 150);
+    HWND box = WaitFor(L"#32770", L"错误", false, 150);
     if (box == nullptr) { std::printf("no error box\n"); return 1; }
     Sleep(300);
     wchar_t text[1024] = {};
