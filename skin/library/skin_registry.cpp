@@ -19,6 +19,7 @@ struct Table {
   Slot* slots = nullptr;
   unsigned capacity = 0;  // a power of two, or 0 before the first window
   unsigned count = 0;
+  unsigned shift = 32;    // 32 - log2(capacity)
 };
 Table g;
 
@@ -26,17 +27,15 @@ constexpr unsigned kFirstCapacity = 64;
 
 // Handles differ mostly in their low bits (an index, then a generation);
 // Fibonacci hashing takes the product's top bits, which all of them move.
-unsigned Home(HWND hwnd, unsigned capacity) {
+unsigned Home(HWND hwnd, const Table& t) {
   const auto key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(hwnd));
   const auto folded = static_cast<std::uint32_t>(key ^ (key >> 32));
-  unsigned bits = 0;
-  while ((1u << bits) < capacity) ++bits;
-  return bits == 0 ? 0 : (folded * 2654435769u) >> (32 - bits);
+  return static_cast<unsigned>((static_cast<std::uint64_t>(folded * 2654435769u)) >> t.shift);
 }
 
 // The slot holding `hwnd`, or the empty slot where it would go.
 unsigned Probe(const Table& t, HWND hwnd) {
-  unsigned i = Home(hwnd, t.capacity);
+  unsigned i = Home(hwnd, t);
   while (t.slots[i].hwnd != nullptr && t.slots[i].hwnd != hwnd) i = (i + 1) & (t.capacity - 1);
   return i;
 }
@@ -48,7 +47,9 @@ Slot* NewSlots(unsigned capacity) {
 // Moves every entry into a table of `capacity` slots; false (and the table
 // as it was) when memory is short.
 bool Rehash(unsigned capacity) {
-  Table grown{NewSlots(capacity), capacity, 0};
+  unsigned shift = 32;
+  for (unsigned c = capacity; c > 1; c >>= 1) --shift;
+  Table grown{NewSlots(capacity), capacity, 0, shift};
   if (grown.slots == nullptr) return false;
   for (unsigned i = 0; i < g.capacity; ++i) {
     if (g.slots[i].hwnd == nullptr) continue;
@@ -67,7 +68,7 @@ void RemoveAt(unsigned hole) {
   g.slots[hole] = {};
   --g.count;
   for (unsigned i = (hole + 1) & mask; g.slots[i].hwnd != nullptr; i = (i + 1) & mask) {
-    const unsigned home = Home(g.slots[i].hwnd, g.capacity);
+    const unsigned home = Home(g.slots[i].hwnd, g);
     // The entry stays unless its home lies cyclically in (hole, i].
     const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
     if (stays) continue;
