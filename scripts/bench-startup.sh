@@ -6,6 +6,7 @@
 # to exit, and from the close request to the window gone from the screen
 # (bench/startup/README.md). All three are probe builds (bench/startup/probe.h).
 # Usage: scripts/bench-startup.sh [--breakdown] [--against EXE]... [runs] [build-tree]
+#        scripts/bench-startup.sh --paint [--against DLL]... [rounds] [build-tree]
 #   runs        launches of each program (default 30)
 #   build-tree  build/win32 by default, or build/win64 where this machine
 #               cannot run 32-bit programs
@@ -14,6 +15,10 @@
 #   --against   also times another probe build of the program
 #               (startup-probe.exe), such as the one from before a change, in
 #               the same run, from a directory of its own
+#   --paint     instead measures the skin's own steps inside one process
+#               (startup-paint.exe): the main window repainted plain and
+#               under the tree's SkinH_EL.dll (and each --against DLL), round
+#               by round, and each library's load and attach
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Beside a qemu binfmt entry for 32-bit programs, run in a namespace whose
@@ -22,10 +27,11 @@ if [ -z "${BENCH_PRIVATE_BINFMT:-}" ] && grep -qs '^enabled' /proc/sys/fs/binfmt
   export BENCH_PRIVATE_BINFMT=1
   exec unshare -Urm bash -c 'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec bash "$0" "$@"' "$0" "$@"
 fi
-breakdown=0 others=()
+breakdown=0 paint=0 others=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --breakdown) breakdown=1; shift ;;
+    --paint) paint=1; shift ;;
     --against) others+=("$(realpath "${2:?--against needs a program}")") || exit 2; shift 2 ;;
     *) break ;;
   esac
@@ -40,8 +46,12 @@ fi
 tree=$(realpath -m "$tree")
 [ -d "$tree" ] || "$root/scripts/build.sh" "$(basename "$tree")" || exit 1
 programs=(bench/startup/startup-probe bench/startup/startup-fair-floor bench/startup/startup-floor-probe)
-cmake --build "$tree" --target "${programs[@]##*/}" startup-timer >/dev/null || exit 1
-pick_wine_loader "$tree/bench/startup/startup-probe.exe"   # sets loader and arch; exits 77 where it cannot run
+if [ "$paint" -eq 1 ]; then
+  cmake --build "$tree" --target startup-paint SkinH_EL >/dev/null || exit 1
+else
+  cmake --build "$tree" --target "${programs[@]##*/}" startup-timer >/dev/null || exit 1
+fi
+pick_wine_loader "$tree/skin/library/SkinH_EL.dll"   # sets loader and arch; exits 77 where it cannot run
 
 # The trap is set before anything is made, so every way out removes it all.
 work='' xvfb_pid=''
@@ -68,7 +78,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 "$loader" reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d /bin/true /f >/dev/null
 wineserver -w; wineserver -p
 mkdir -p "$work/run"
-for program in "${programs[@]}"; do cp "$tree/$program.exe" "$work/run/"; done
+[ "$paint" -eq 1 ] || for program in "${programs[@]}"; do cp "$tree/$program.exe" "$work/run/"; done
 work_win="Z:${work//\//\\}"
 extra=()
 for i in "${!others[@]}"; do
@@ -78,6 +88,13 @@ for i in "${!others[@]}"; do
 done
 echo "$arch build: $tree"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "$paint" -eq 1 ]; then
+  mkdir -p "$work/library"
+  cp "$tree/skin/library/SkinH_EL.dll" "$work/library/"
+  "$loader" "$tree/bench/startup/startup-paint.exe" "$runs" "$work_win\\library\\SkinH_EL.dll" "${extra[@]}" || exit 1
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit 0
+fi
 VANTRELLE_PROBE_LOG="$work_win\\probe.log" "$loader" "$tree/bench/startup/startup-timer.exe" "$runs" \
   "$work_win\\run\\${programs[0]##*/}.exe" "$work_win\\run\\${programs[1]##*/}.exe" \
   "$work_win\\run\\${programs[2]##*/}.exe" "${extra[@]}" || exit 1
