@@ -1,9 +1,19 @@
 // Start-up probe: force-included (-include) into a copy of vantrelle.exe's
-// sources, never into vantrelle.exe itself. It notes the time of a few
-// platform calls (the first of each name) as the program makes them, and at
-// exit appends one line per note to the file named by VANTRELLE_PROBE_LOG:
+// sources and into the floor programs, never into vantrelle.exe itself. It
+// notes the time of a few platform calls (the first of each name) as the
+// program makes them, and at exit appends one line per note to the file named
+// by VANTRELLE_PROBE_LOG:
 //   <directory\program> <pid> <note> <ms since the process was created>
 // so that a start-up can be cut into steps without a tracer slowing it.
+//
+// It also tells the start-up timer, through two named events, the moments
+// every program reaches the same way:
+//   shown    ShowWindow has made a top-level window visible;
+//   painted  a window is visible and no visible window of the thread, nor any
+//            of their controls, has a part left to paint: every one has
+//            handled its first WM_PAINT.
+// The events are <VANTRELLE_PROBE_EVENT>-shown and -painted, made by the
+// timer; without that variable nothing is signalled.
 #pragma once
 
 #include <windows.h>
@@ -61,6 +71,63 @@ inline void Write() {
   std::fclose(log);
 }
 
+// Sets the timer's event <VANTRELLE_PROBE_EVENT>-<which>, if there is one.
+inline void Signal(const char* which) {
+  char name[160];
+  const DWORD n = GetEnvironmentVariableA("VANTRELLE_PROBE_EVENT", name, 128);
+  if (n == 0 || n >= 128) return;
+  std::strcat(name, "-");
+  std::strcat(name, which);
+  if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, name)) {
+    SetEvent(event);
+    CloseHandle(event);
+  }
+}
+
+inline bool gShown = false;
+inline bool gPainted = false;
+
+inline void AfterShow(HWND window) {
+  if (gShown || GetAncestor(window, GA_ROOT) != window || !IsWindowVisible(window)) return;
+  gShown = true;
+  Mark("shown");
+  Signal("shown");
+}
+
+// Stops the walk (and sets *pending) at a visible window with a part left to paint.
+inline BOOL CALLBACK LeftToPaint(HWND window, LPARAM pending) {
+  if (!IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE)) return TRUE;
+  *reinterpret_cast<bool*>(pending) = true;
+  return FALSE;
+}
+
+inline BOOL CALLBACK TopLevelLeftToPaint(HWND window, LPARAM pending) {
+  if (!IsWindowVisible(window)) return TRUE;
+  if (!LeftToPaint(window, pending)) return FALSE;
+  EnumChildWindows(window, LeftToPaint, pending);
+  return *reinterpret_cast<bool*>(pending) ? FALSE : TRUE;
+}
+
+// Looked at once a window is shown, after UpdateWindow and after each message
+// dispatched, until everything is painted. The moment noted is the one before
+// the look, which costs the same for the program and the fair floor.
+inline void CheckPainted() {
+  if (!gShown || gPainted) return;
+  const ULONGLONG before = NowTicks();
+  bool pending = false;
+  EnumThreadWindows(GetCurrentThreadId(), TopLevelLeftToPaint, reinterpret_cast<LPARAM>(&pending));
+  if (pending) return;
+  gPainted = true;
+  if (gCount < 64) gNotes[gCount++] = {"painted", before};
+  Signal("painted");
+}
+
+template <class Result>
+Result AfterPaint(Result result) {
+  CheckPainted();
+  return result;
+}
+
 // The first note: the program's own code begins (every DLL is attached).
 struct Entry {
   Entry() {
@@ -83,8 +150,11 @@ inline Entry gEntry;
 #define CreateWindowExW(...) PROBE_AROUND("CreateWindowExW", ::CreateWindowExW(__VA_ARGS__))
 #define GetNextDlgTabItem(...) PROBE_AROUND("controls-built", ::GetNextDlgTabItem(__VA_ARGS__))
 #define LoadLibraryW(...) PROBE_AROUND("LoadLibraryW", ::LoadLibraryW(__VA_ARGS__))
-#define ShowWindow(...) PROBE_AROUND("ShowWindow", ::ShowWindow(__VA_ARGS__))
-#define UpdateWindow(...) PROBE_AROUND("UpdateWindow", ::UpdateWindow(__VA_ARGS__))
+#define ShowWindow(window, ...) \
+  [&] { HWND w_ = (window); auto shown_ = PROBE_AROUND("ShowWindow", ::ShowWindow(w_, __VA_ARGS__)); \
+        startup_probe::AfterShow(w_); return shown_; }()
+#define UpdateWindow(...) startup_probe::AfterPaint(PROBE_AROUND("UpdateWindow", ::UpdateWindow(__VA_ARGS__)))
+#define DispatchMessageW(...) startup_probe::AfterPaint(::DispatchMessageW(__VA_ARGS__))
 #define GetMessageW(...) PROBE_AROUND("GetMessageW", ::GetMessageW(__VA_ARGS__))
 #define FindWindowExW(...) PROBE_AROUND("FindWindowExW", ::FindWindowExW(__VA_ARGS__))
 #define ShellExecuteW(...) PROBE_AROUND("ShellExecuteW", ::ShellExecuteW(__VA_ARGS__))

@@ -10,10 +10,9 @@
 // chain cannot be cut (the program never does that to a themed window).
 #include <windows.h>
 
-#include <new>
-
 #include "skin_format.h"
 #include "skin_paint.h"
+#include "skin_registry.h"
 
 namespace vantrelle::skin {
 namespace {
@@ -23,56 +22,12 @@ struct Library {
   DWORD thread = 0;
   HHOOK hook = nullptr;
   Palette palette;
-  // Every window carrying our subclass, with its state and the procedure our
-  // subclass replaced.
-  struct Entry {
-    HWND hwnd;
-    WindowState* state;
-    WNDPROC replaced;
-  }* windows = nullptr;
-  int count = 0;
-  int capacity = 0;
 };
 Library g;
 
-// The library keeps off the C++ runtime's heap so it links small and never
-// throws: all its memory comes from the process heap.
-WindowState* NewState(Kind kind) {
-  void* block = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(WindowState));
-  return block == nullptr ? nullptr : new (block) WindowState{kind};
-}
-
-void FreeState(WindowState* state) { HeapFree(GetProcessHeap(), 0, state); }
-
-bool Remember(HWND hwnd, WindowState* state) {
-  if (g.count == g.capacity) {
-    const int grown = g.capacity == 0 ? 64 : g.capacity * 2;
-    const SIZE_T bytes = sizeof(Library::Entry) * grown;
-    void* block = g.windows == nullptr ? HeapAlloc(GetProcessHeap(), 0, bytes)
-                                       : HeapReAlloc(GetProcessHeap(), 0, g.windows, bytes);
-    if (block == nullptr) return false;
-    g.windows = static_cast<Library::Entry*>(block);
-    g.capacity = grown;
-  }
-  g.windows[g.count++] = {hwnd, state, nullptr};
-  return true;
-}
-
-int Find(HWND hwnd) {
-  for (int i = 0; i < g.count; ++i) {
-    if (g.windows[i].hwnd == hwnd) return i;
-  }
-  return -1;
-}
-
-void Forget(HWND hwnd) {
-  const int i = Find(hwnd);
-  if (i >= 0) g.windows[i] = g.windows[--g.count];
-}
-
 LRESULT CALLBACK SkinProc(HWND, UINT, WPARAM, LPARAM);
 
-bool Carries(HWND hwnd) { return Find(hwnd) >= 0; }
+bool Carries(HWND hwnd) { return FindWindowState(hwnd) != nullptr; }
 
 bool ClassIs(const wchar_t* name, const wchar_t* expected) {
   return CompareStringOrdinal(name, -1, expected, -1, TRUE) == CSTR_EQUAL;
@@ -112,28 +67,25 @@ void Adopt(HWND hwnd, LONG style, HWND parent) {
   if (Carries(hwnd)) return;
   Kind kind;
   if (!Classify(hwnd, style, parent, kind)) return;
-  WindowState* state = NewState(kind);
+  WindowState* state = RegisterWindow(hwnd, kind);
   if (state == nullptr) return;
-  if (!Remember(hwnd, state)) { FreeState(state); return; }
   // Setting a procedure sends no message, so SkinProc cannot run before the
   // replaced one is noted.
   const LONG_PTR replaced = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinProc));
   if (replaced == 0) {
-    Forget(hwnd);
-    FreeState(state);
+    UnregisterWindow(hwnd);
     return;
   }
-  g.windows[Find(hwnd)].replaced = reinterpret_cast<WNDPROC>(replaced);
+  state->replaced = reinterpret_cast<WNDPROC>(replaced);
 }
 
 // Takes our subclass off a window; false when it cannot be (someone else's
 // subclass sits on top of ours), and the window keeps passing through SkinProc.
-bool Release(const Library::Entry& entry) {
-  if (IsWindow(entry.hwnd)) {
-    if (GetWindowLongPtrW(entry.hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SkinProc)) return false;
-    SetWindowLongPtrW(entry.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry.replaced));
+bool Release(HWND hwnd, const WindowState& state) {
+  if (IsWindow(hwnd)) {
+    if (GetWindowLongPtrW(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SkinProc)) return false;
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(state.replaced));
   }
-  FreeState(entry.state);
   return true;
 }
 
@@ -184,7 +136,7 @@ bool ButtonDrawsDirectly(UINT msg) {
   }
 }
 
-LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s, WNDPROC replaced) {
+LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s) {
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -214,7 +166,9 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s, WN
     default:
       break;
   }
-  const LRESULT result = CallWindowProcW(replaced, hwnd, msg, wp, lp);
+  const LRESULT result = CallWindowProcW(s.replaced, hwnd, msg, wp, lp);
+  // The call may have destroyed the window, and with it its state.
+  if (FindWindowState(hwnd) != &s) return result;
   const bool redraw = s.kind == Kind::kGroupBox
                           ? msg == WM_SETTEXT || msg == WM_ENABLE || msg == WM_UPDATEUISTATE
                           : ButtonDrawsDirectly(msg);
@@ -226,13 +180,11 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, WindowState& s, WN
 }
 
 LRESULT CALLBACK SkinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  const int i = Find(hwnd);
-  if (i < 0) return DefWindowProcW(hwnd, msg, wp, lp);  // not reached: every window of ours is noted
-  WindowState* s = g.windows[i].state;
-  const WNDPROC replaced = g.windows[i].replaced;
+  WindowState* s = FindWindowState(hwnd);
+  if (s == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);  // not reached: every window of ours is noted
+  const WNDPROC replaced = s->replaced;
   if (msg == WM_NCDESTROY) {
-    Forget(hwnd);
-    FreeState(s);
+    UnregisterWindow(hwnd);
     return CallWindowProcW(replaced, hwnd, msg, wp, lp);
   }
   if (!g.active) return CallWindowProcW(replaced, hwnd, msg, wp, lp);
@@ -251,7 +203,7 @@ LRESULT CALLBACK SkinProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case Kind::kGroupBox:
     case Kind::kPushButton:
     case Kind::kRadio:
-      return ButtonProc(hwnd, msg, wp, lp, *s, replaced);
+      return ButtonProc(hwnd, msg, wp, lp, *s);
     case Kind::kEdit:
       if (msg == WM_NCPAINT) {
         const LRESULT r = CallWindowProcW(replaced, hwnd, msg, wp, lp);
@@ -311,11 +263,7 @@ void Detach(bool repaint) {
   g.active = false;
   if (g.hook != nullptr) UnhookWindowsHookEx(g.hook);
   g.hook = nullptr;
-  int kept = 0;
-  for (int i = 0; i < g.count; ++i) {
-    if (!Release(g.windows[i])) g.windows[kept++] = g.windows[i];
-  }
-  g.count = kept;
+  UnregisterWhere(Release);
   if (repaint && g.thread != 0) EnumThreadWindows(g.thread, Repaint, 0);
   FreePalette(g.palette);
   g.thread = 0;
@@ -342,9 +290,6 @@ int Attach(const unsigned char* data, int length) {
 }
 
 }  // namespace
-
-int ThemedWindowCount() { return g.count; }
-HWND ThemedWindow(int index) { return g.windows[index].hwnd; }
 
 int AttachSkin(const unsigned char* data, int length) { return Attach(data, length); }
 

@@ -162,15 +162,14 @@ void ForEachRightNeighbour(HWND hwnd, Visit visit) {
   RECT self;
   const HWND parent = GetParent(hwnd);
   if (parent == nullptr || !GetWindowRect(hwnd, &self)) return;
-  for (int i = 0, n = ThemedWindowCount(); i < n; ++i) {
-    const HWND sibling = ThemedWindow(i);
+  ForEachRegisteredWindow([&](HWND sibling) {
     RECT other, strip;
     if (sibling == hwnd || GetParent(sibling) != parent || !IsWindowVisible(sibling) ||
         !GetWindowRect(sibling, &other)) {
-      continue;
+      return;
     }
     if (other.left > self.left && IntersectRect(&strip, &self, &other)) visit(sibling, strip);
-  }
+  });
 }
 
 // While this lives, a control's DC leaves out its right neighbours' strips,

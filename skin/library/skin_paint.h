@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "skin_format.h"
+#include "skin_registry.h"
 
 namespace vantrelle::skin {
 
@@ -20,19 +21,6 @@ struct Palette {
 // Builds the palette (and its two brushes) from a parsed theme; frees them.
 void MakePalette(const Theme& theme, Palette& out);
 void FreePalette(Palette& palette);
-
-enum class Kind : unsigned char { kTopLevel, kGroupBox, kPushButton, kRadio, kEdit, kLabel };
-
-struct WindowState {
-  Kind kind;
-  bool hot = false;       // the mouse is over the control
-  bool tracking = false;  // a WM_MOUSELEAVE request is pending
-};
-
-// The windows the library themes, as its registry holds them (defined in
-// skin_library.cpp); the painters find a control's neighbours among them.
-int ThemedWindowCount();
-HWND ThemedWindow(int index);
 
 // Whole-client painters; they draw into `target` through a buffer.
 void PaintPushButton(HWND hwnd, HDC target, const WindowState& state, const Palette& p);
