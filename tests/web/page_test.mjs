@@ -17,8 +17,11 @@
 //               folder by one of them; hosts that serve the .wasm badly
 //
 // Every group fails when the page asks for anything but its own files.
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
 
 import { Browser } from "./chromium.mjs";
@@ -32,6 +35,8 @@ const { positionals: [group], values: options } = parseArgs({
   options: { page: { type: "string" }, tool: { type: "string" }, cases: { type: "string" },
              screenshots: { type: "string" } },
 });
+
+const kRepository = fileURLToPath(new URL("../..", import.meta.url));
 
 const failures = [];
 function check(condition, message) {
@@ -245,15 +250,18 @@ async function hostedGroup(browser) {
     await typeInto(page, "#nickname", "abc");
     check((await readString(page, "document.getElementById('style-18').value")) === "_Smileabcヾ", "decoration when hosted");
 
-    // Nothing is kept: no storage, cookie, database, cache or service worker.
+    // Nothing of the user's is kept: no storage, cookie or database. The
+    // one thing stored is the offline copy of the page's own files.
+    await waitForWorker(page);
     const stored = await page.evaluate(`(async () => ({
       local: localStorage.length, session: sessionStorage.length, cookie: document.cookie,
       databases: (await indexedDB.databases()).length,
-      caches: self.caches ? (await caches.keys()).length : 0,
-      workers: navigator.serviceWorker ? (await navigator.serviceWorker.getRegistrations()).length : 0,
     }))()`);
-    check(JSON.stringify(stored) === JSON.stringify({ local: 0, session: 0, cookie: "", databases: 0, caches: 0, workers: 0 }),
+    check(JSON.stringify(stored) === JSON.stringify({ local: 0, session: 0, cookie: "", databases: 0 }),
           `the page stored something: ${JSON.stringify(stored)}`);
+    const cached = Object.values(await page.evaluate(kCaches)).flat();
+    check(cached.length > 0 && cached.every((url) => server.allowed.includes(url)),
+          `the offline copy holds more than the page's files: ${cached.join(", ")}`);
     checkRequests(page, "http");
 
     // The watch itself: a request for anything else is seen. (The page's
@@ -307,6 +315,135 @@ async function withAsynchronousCompileOnly(browser, url) {
   await page.send("Page.close");
 }
 
+// --- Offline ---------------------------------------------------------------------
+
+// Every cache of the page's origin and the URLs it holds.
+const kCaches = `(async () => { const out = {};
+  for (const name of await caches.keys()) out[name] = (await (await caches.open(name)).keys()).map((r) => r.url).sort();
+  return out; })()`;
+
+async function waitForWorker(page) {
+  await page.waitUntil("navigator.serviceWorker.controller !== null", "the service worker to control the page", 20000);
+}
+
+// Opens `url` in the same tab, as reloading or following a bookmark does.
+async function reopen(page, url, where) {
+  page.errors.length = 0;
+  await page.navigate(url);
+  await page.waitUntil("document.documentElement.dataset.ready !== undefined", `${where}: the page to start`);
+  check((await page.evaluate("document.documentElement.dataset.ready")) === "true", `${where}: the page did not start`);
+}
+
+async function offlineGroup(browser) {
+  await grantClipboard(browser);
+  // In a folder of its host, as a page usually sits: the manifest and the
+  // worker must take that folder for theirs.
+  const server = await serveStatic(options.page, { folder: "tools/vantrelle/" });
+  const allowed = [...server.allowed, server.index + "?source=homescreen"];
+  let page;
+  try {
+    page = await openPage(browser, server.index, allowed);
+    await waitForWorker(page);
+
+    // The manifest as the browser reads it: a standalone app of this folder,
+    // its two icons, nothing that keeps it from being installed.
+    const { url, errors, manifest } = await page.send("Page.getAppManifest");
+    check(url === server.url("manifest.webmanifest") && errors.length === 0, `manifest ${url}: ${JSON.stringify(errors)}`);
+    const expected = { display: "kStandalone", startUrl: server.index, scope: server.index, id: server.index };
+    for (const [key, value] of Object.entries(expected))
+      check(manifest?.[key] === value, `manifest ${key}: ${manifest?.[key]}, expected ${value}`);
+    check(/Vantrelle/.test(manifest?.name) && manifest?.themeColor && manifest?.backgroundColor,
+          `manifest name and colours: ${JSON.stringify(manifest)}`);
+    for (const size of [192, 512]) {
+      const icon = manifest?.icons?.find((i) => i.sizes === `${size}x${size}`);
+      if (!check(icon && icon.type === "image/png" && icon.url === server.url(`icon-${size}.png`),
+                 `manifest: no ${size} px PNG icon: ${JSON.stringify(manifest?.icons)}`)) continue;
+      // Loaded as an image of the page, under its policy.
+      const drawn = await page.evaluate(`(async () => { const img = new Image(); img.src = ${JSON.stringify(icon.url)};
+        await img.decode(); return [img.naturalWidth, img.naturalHeight]; })()`);
+      check(JSON.stringify(drawn) === JSON.stringify([size, size]), `icon-${size}.png is ${drawn.join(" x ")}`);
+    }
+    const { installabilityErrors } = await page.send("Page.getInstallabilityErrors");
+    check(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
+    checkRequests(page, "http, first visit");
+  } finally {
+    await server.close();
+  }
+
+  // The host gone: reloaded, opened by its file name or from the home
+  // screen with a query, in the same tab and in a new one, the page starts,
+  // converts and copies.
+  const text = "他来了😀，QQ火星文";
+  const opened = [
+    ["reloaded", () => reopen(page, server.index, "reloaded offline").then(() => page)],
+    ["index.html", () => reopen(page, server.url("index.html"), "index.html offline").then(() => page)],
+    ["with a query", () => reopen(page, allowed.at(-1), "with a query, offline").then(() => page)],
+    ["in a new tab", () => openPage(browser, server.index, allowed)],
+  ];
+  for (const [how, open] of opened) {
+    const where = `offline, ${how}`;
+    const shown = await open();
+    check(await shown.evaluate("navigator.serviceWorker.controller !== null"), `${where}: not served by the worker`);
+    await typeInto(shown, "#text", text);
+    await shown.click("#to-martian");
+    const martian = await readString(shown, "document.getElementById('text').value");
+    check(martian === "彵唻叻😀，QQ吙煋攵", `${where}: conversion gave ${JSON.stringify(martian)}`);
+    await typeInto(shown, "#text", "国家发展");
+    await shown.click("#to-traditional");
+    await statusAfter(shown, () => shown.click("#copy-text"));
+    const copied = await shown.evaluate("navigator.clipboard.readText()");
+    check(copied === "國家發展", `${where}: copied ${JSON.stringify(copied)}`);
+    checkRequests(shown, where);
+  }
+}
+
+// A changed page, served where an older one was visited: on the next visit
+// the browser finds the new worker, which replaces the old cache; the visit
+// after opens the new files, with the host gone.
+async function updateGroup(browser) {
+  const dir = mkdtempSync(join(tmpdir(), "vantrelle-page-"));
+  cpSync(options.page, dir, { recursive: true });
+  const server = await serveStatic(dir);
+  try {
+    const page = await openPage(browser, server.index, server.allowed);
+    await waitForWorker(page);
+    const [oldCache, ...others] = Object.keys(await page.evaluate(kCaches));
+    check(oldCache && others.length === 0, `after the first visit: caches ${[oldCache, ...others].join(", ")}`);
+
+    // The new version: another heading and another style, and the worker
+    // written again by the build's own step.
+    const html = readFileSync(join(dir, "index.html"), "utf8");
+    check(html.includes("<h1>Vantrelle 火星文</h1>"), "the page's heading is not where the test changes it");
+    writeFileSync(join(dir, "index.html"), html.replace("<h1>Vantrelle 火星文</h1>", "<h1>Vantrelle 火星文 新版</h1>"));
+    appendFileSync(join(dir, "style.css"), "\n.top h1 { letter-spacing: 3px; }\n");
+    const worker = spawnSync("python3", [join(kRepository, "web", "page_scripts.py"), "worker",
+                                         join(kRepository, "web", "service-worker.js"), dir,
+                                         ...pageFiles(dir).filter((f) => f !== "service-worker.js")]);
+    check(worker.status === 0, `page_scripts.py worker: ${worker.stderr}`);
+
+    await reopen(page, server.index, "the visit after the change");
+    await checkWorks(page, "the visit after the change");
+    await page.waitUntil(`caches.keys().then((k) => k.length === 1 && k[0] !== ${JSON.stringify(oldCache)})`,
+                         "the new cache to replace the old", 20000);
+    const caches = await page.evaluate(kCaches);
+    const [newCache] = Object.keys(caches);
+    check(newCache.startsWith("vantrelle-") && newCache !== oldCache, `the new cache is ${newCache}`);
+    check(caches[newCache].includes(server.url("index.html")), `the new cache holds ${caches[newCache].join(", ")}`);
+    checkRequests(page, "the visit after the change");
+
+    await server.close();
+    await reopen(page, server.index, "offline, after the change");
+    const heading = await page.evaluate("[document.querySelector('h1').textContent, getComputedStyle(document.querySelector('h1')).letterSpacing]");
+    check(JSON.stringify(heading) === JSON.stringify(["Vantrelle 火星文 新版", "3px"]),
+          `offline after the change the page shows ${JSON.stringify(heading)}: not the new files`);
+    await checkWorks(page, "offline, after the change");
+    checkRequests(page, "offline, after the change");
+  } finally {
+    await server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 // --- Loading ---------------------------------------------------------------------
 
 // The page works: a conversion and a decoration.
@@ -319,12 +456,19 @@ async function checkWorks(page, where) {
 }
 
 // Exactly `expected` (names of the page's files) were asked for, each once.
-function checkLoaded(page, where, url, expected) {
-  const seen = page.requests.seen;
+function checkLoaded(seen, where, url, expected) {
   const want = expected.map(url).sort();
   check(JSON.stringify([...seen].sort()) === JSON.stringify(want),
         `${where}: loaded ${[...seen].sort().join(", ")}; expected ${want.join(", ")}`);
 }
+
+// Served over HTTP the page loads what it needs to convert; once it is ready
+// it links the manifest (the browser may then load it and an icon) and
+// registers the service worker, which stores the rest. From disk there is
+// neither.
+const kFirstServed = [kFetchedModule, "index.html", "style.css", "vantrelle.js"];
+const kAfterReady = ["manifest.webmanifest", "icon-192.png", "icon-512.png"];
+const kWorker = "service-worker.js";
 
 async function loadingGroup(browser) {
   const files = pageFiles(options.page);
@@ -339,18 +483,32 @@ async function loadingGroup(browser) {
   let page = await openPage(browser, disk.index, disk.allowed);
   await checkWorks(page, "file://");
   checkRequests(page, "file://");
-  const fromDisk = files.filter((f) => f !== kFetchedModule);
-  checkLoaded(page, "file://", disk.url, fromDisk);
+  const fromDisk = ["index.html", "style.css", "vantrelle.js", kModuleScript];
+  checkLoaded(page.requests.seen, "file://", disk.url, fromDisk);
+  check(!(await page.evaluate("'serviceWorker' in navigator && navigator.serviceWorker.controller !== null")) &&
+        (await page.evaluate("document.querySelector('link[rel=manifest]')")) === null,
+        "file://: a manifest or service worker");
   await page.send("Page.close");
 
-  // From a host: the .wasm, never the module's script.
+  // From a host: the .wasm, never the module's script; each file the page
+  // asks for itself once; then the worker, which stores every file but the
+  // module's script.
   const host = await serveStatic(options.page);
-  const fromHost = files.filter((f) => f !== kModuleScript);
+  let fromHost = [];
   try {
     page = await openPage(browser, host.url("index.html"), host.allowed);
     await checkWorks(page, "http");
+    await waitForWorker(page);
     checkRequests(page, "http");
-    checkLoaded(page, "http", host.url, fromHost);
+    const afterReady = kAfterReady.map(host.url);
+    checkLoaded(page.requests.bySelf.filter((u) => !afterReady.includes(u)), "http, the page itself", host.url, kFirstServed);
+    const stored = files.filter((f) => f !== kModuleScript && f !== kWorker);
+    checkLoaded(page.requests.byWorker, "http, the service worker", host.url, [kWorker, ...stored]);
+    const cached = Object.values(await page.evaluate(kCaches));
+    check(cached.length === 1 && JSON.stringify(cached[0]) === JSON.stringify(stored.map(host.url).sort()),
+          `http: the offline copy holds ${JSON.stringify(cached)}`);
+    fromHost = [...new Set([...page.requests.bySelf, ...page.requests.byWorker])]
+      .map((u) => u.slice(host.index.length) || "index.html");
     await page.send("Page.close");
   } finally {
     await host.close();
@@ -368,6 +526,8 @@ async function loadingGroup(browser) {
     { what: "no .wasm (404)", serves: { status: 404, type: "text/html", body: "<h1>Not Found</h1>" }, script: true },
     { what: "a page of its own for the .wasm", serves: { status: 200, type: "text/html", body: "<!doctype html><p>home</p>" }, script: true },
   ];
+  // Each keeps working offline: the worker stores whichever form of the
+  // module the host could serve.
   for (const { what, serves, script } of hosts) {
     const odd = await serveStatic(options.page, { hostServes: (name) => (name === kFetchedModule ? serves : undefined) });
     try {
@@ -376,15 +536,23 @@ async function loadingGroup(browser) {
       check(page.requests.foreign().length === 0, `a host serving ${what}: requests ${page.requests.foreign().join(", ")}`);
       const loadedScript = page.requests.seen.includes(odd.url(kModuleScript));
       check(loadedScript === script, `a host serving ${what}: the module's script ${loadedScript ? "was" : "was not"} loaded`);
-      await page.send("Page.close");
+      await waitForWorker(page);
+      const cached = Object.values(await page.evaluate(kCaches)).flat();
+      const storedModule = cached.filter((u) => u === odd.url(kModuleScript) || u === odd.url(kFetchedModule));
+      check(JSON.stringify(storedModule) === JSON.stringify([odd.url(script ? kModuleScript : kFetchedModule)]),
+            `a host serving ${what}: the offline copy holds ${storedModule.join(", ")} for the module`);
     } finally {
       await odd.close();
     }
+    await page.navigate(odd.index);
+    await page.waitUntil("document.documentElement.dataset.ready !== undefined", "the page to start offline");
+    await checkWorks(page, `offline, after a host serving ${what}`);
+    await page.send("Page.close");
   }
 }
 
 const groups = { companion: companionGroup, clipboard: clipboardGroup, layout: layoutGroup, hosted: hostedGroup,
-                 loading: loadingGroup };
+                 loading: loadingGroup, offline: offlineGroup, update: updateGroup };
 if (!groups[group]) {
   console.error(`usage: page_test.mjs {${Object.keys(groups).join("|")}} --page DIR ...`);
   process.exit(2);
