@@ -50,8 +50,10 @@ export async function watchRequests(page, allowed) {
 }
 
 // Opens `url` in a fresh tab and waits until the page says it is ready.
-// `allowedUrls`: the page's files as that URL reaches them.
-export async function openPage(browser, url, allowedUrls, { width = 360, height = 740, mobile = true } = {}) {
+// `allowedUrls`: the page's files as that URL reaches them. `prepare(page)`
+// runs before the page is opened (to emulate a colour scheme, say).
+export async function openPage(browser, url, allowedUrls,
+                               { width = 360, height = 740, mobile = true, prepare = async () => {} } = {}) {
   const page = await browser.newPage();
   const errors = [];
   page.on("Runtime.exceptionThrown", (e) => errors.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text));
@@ -61,6 +63,7 @@ export async function openPage(browser, url, allowedUrls, { width = 360, height 
   await page.send("Log.enable");
   const requests = await watchRequests(page, new Set(allowedUrls));
   await page.setViewport(width, height, mobile);
+  await prepare(page);
   await page.navigate(url);
   await page.waitUntil("document.documentElement.dataset.ready !== undefined", "the page to start");
   const state = await page.evaluate("document.documentElement.dataset.ready");

@@ -18,7 +18,7 @@
 //
 // Every group fails when the page asks for anything but its own files.
 import { spawnSync } from "node:child_process";
-import { appendFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { appendFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -172,6 +172,11 @@ async function clipboardGroup(browser) {
 
 // --- Layout --------------------------------------------------------------------
 
+// The page follows the system's light or dark setting.
+const kSchemes = ["light", "dark"];
+const setScheme = (page, scheme) =>
+  page.send("Emulation.setEmulatedMedia", { features: [{ name: "prefers-color-scheme", value: scheme }] });
+
 // Measures the page as it stands: how wide the document is, the smallest
 // touch target, the smallest text.
 const kMeasure = `(() => {
@@ -194,10 +199,10 @@ async function layoutGroup(browser) {
   const sizes = [
     { name: "phone", width: 360, height: 740, mobile: true, minTarget: 44 },
     { name: "desktop", width: 1280, height: 800, mobile: false, minTarget: 32 },
-  ];
+  ].flatMap((size) => kSchemes.map((scheme) => ({ ...size, scheme })));
   for (const size of sizes) {
-    const page = await openPage(browser, index, allowed, size);
-    const where = `${size.width}x${size.height}`;
+    const page = await openPage(browser, index, allowed, { ...size, prepare: (p) => setScheme(p, size.scheme) });
+    const where = `${size.width}x${size.height}, ${size.scheme}`;
     const measureAndCheck = async (when) => {
       const m = await page.evaluate(kMeasure);
       check(m.wide <= size.width, `${where}, ${when}: the page is ${m.wide} px wide (sideways scrolling)`);
@@ -232,7 +237,7 @@ async function layoutGroup(browser) {
       check(left.right <= right.left && Math.abs(left.top - right.top) < 1,
             `${where}: the two panels should stand side by side: ${JSON.stringify(m.panels)}`);
     }
-    writeFileSync(join(shots, `web-${size.name}.png`), await page.screenshot());
+    writeFileSync(join(shots, `web-${size.name}${size.scheme === "light" ? "" : "-" + size.scheme}.png`), await page.screenshot());
     checkRequests(page, `file://, ${where}`);
     await page.send("Page.close");
   }
@@ -313,6 +318,223 @@ async function withAsynchronousCompileOnly(browser, url) {
   await page.click("#to-martian");
   check((await readString(page, "document.getElementById('text').value")) === "QQ吙煋攵", `asynchronous compilation (${url}): conversion`);
   await page.send("Page.close");
+}
+
+// --- Accessibility ---------------------------------------------------------------
+
+const kAxe = join(kRepository, "tests", "web", "node_modules", "axe-core", "axe.min.js");
+const kAccessibilitySizes = [{ width: 360, height: 740, mobile: true }, { width: 1280, height: 800, mobile: false }];
+
+// WCAG's contrast ratio of two colours given as CSS rgb()/rgba() strings.
+function parseColour(css) {
+  const m = /^rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?\)$/.exec(css);
+  if (!m) throw new Error(`not a colour the test reads: ${css}`);
+  return { rgb: [m[1], m[2], m[3]].map(Number), alpha: m[4] === undefined ? 1 : Number(m[4]) };
+}
+function contrast(a, b) {
+  const luminance = ({ rgb }) => {
+    const [r, g, b] = rgb.map((v) => { const c = v / 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// Axe's WCAG 2.1 A and AA rules, then its text contrast once more with
+// large text held to 4.5 : 1 as well.
+async function axeViolations(page) {
+  const report = (run) => `${run}.then((r) => r.violations.map((v) => v.id + " (" + v.help + "): " +
+    v.nodes.map((n) => n.target.join(" ") + " " + (n.any[0]?.message || "")).join("; ")))`;
+  return [
+    ...await page.evaluate(report(`axe.run(document, { runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"] },
+                                                      resultTypes: ["violations"], preload: false })`)),
+    ...await page.evaluate(report(`axe.run(document, { runOnly: { type: "rule", values: ["color-contrast"] }, resultTypes: ["violations"], preload: false,
+      checks: { "color-contrast": { options: { contrastRatio: { large: { expected: 4.5 } } } } } })`)),
+  ];
+}
+
+// Every control, as the browser's accessibility tree names it.
+async function unnamedControls(page) {
+  const { nodes } = await page.send("Accessibility.getFullAXTree");
+  const controls = new Set(["button", "textbox", "searchbox", "combobox", "listbox", "checkbox", "radio", "switch", "slider",
+                            "spinbutton", "link", "menuitem", "tab", "option"]);
+  return nodes.filter((n) => !n.ignored && controls.has(n.role?.value) && !(n.name?.value || "").trim())
+              .map((n) => `${n.role.value} #${n.backendDOMNodeId}`);
+}
+
+// Every element with text of its own (and every placeholder shown), its
+// colour and the background it stands on: the nearest with one of its own.
+// The page is drawn in flat colours; a disabled button is exempt.
+const kTextColours = `(() => {
+  const opaque = (c) => !c.replace(/ /g, "").endsWith(",0)");
+  const groundOf = (el) => {
+    for (let at = el; at; at = at.parentElement) {
+      const c = getComputedStyle(at).backgroundColor;
+      if (opaque(c)) return c;
+    }
+    return "rgb(255, 255, 255)";
+  };
+  const out = [];
+  for (const el of document.querySelectorAll("body *")) {
+    if (el.disabled || el.getClientRects().length === 0) continue;
+    const own = [...el.childNodes].filter((n) => n.nodeType === Node.TEXT_NODE).map((n) => n.data.trim()).join("");
+    const what = el.tagName.toLowerCase() + (el.id ? "#" + el.id : "") + (el.className && typeof el.className === "string" ? "." + el.className.replace(/ /g, ".") : "");
+    if (own) out.push({ what, text: own.slice(0, 20), colour: getComputedStyle(el).color, ground: groundOf(el) });
+    if ((el.placeholder && el.value === "") || ((el.tagName === "TEXTAREA" || el.tagName === "INPUT") && el.value !== ""))
+      out.push({ what, text: (el.value || el.placeholder).slice(0, 20),
+                 colour: getComputedStyle(el, el.value ? null : "::placeholder").color, ground: groundOf(el) });
+  }
+  return out;
+})()`;
+
+async function accessibilityGroup(browser) {
+  check(existsSync(kAxe), `${kAxe} is missing: scripts/install-deps.sh installs it (npm ci in tests/web)`);
+  const axe = readFileSync(kAxe, "utf8");
+  const { index, allowed } = fileUrls(options.page);
+  await grantClipboard(browser);
+  for (const size of kAccessibilitySizes) {
+    for (const scheme of kSchemes) {
+      const where = `${size.width}x${size.height}, ${scheme}`;
+      // The page's policy refuses scripts from anywhere but its folder: the
+      // checker comes in with the policy set aside.
+      const page = await openPage(browser, index, allowed, { ...size, prepare: async (p) => {
+        await p.send("Page.setBypassCSP", { enabled: true });
+        await setScheme(p, scheme);
+      } });
+      await page.evaluate(axe);
+      const states = [
+        ["as opened", async () => {}],
+        ["filled in, a message shown", async () => {
+          await typeInto(page, "#text", "QQ火星文：他来了");
+          await page.click("#to-martian");
+          await typeInto(page, "#nickname", "小明");
+          await page.waitUntil("document.getElementById('status').classList.contains('shown')", "the message");
+          await new Promise((r) => setTimeout(r, 300));  // until it has faded in
+        }],
+        ["a copy that failed", async () => {
+          await page.evaluate("navigator.clipboard.writeText = () => Promise.reject(new Error('no')); document.execCommand = () => false");
+          await statusAfter(page, () => page.click("#copy-text"));
+          await new Promise((r) => setTimeout(r, 300));
+        }],
+      ];
+      for (const [state, reach] of states) {
+        await reach();
+        for (const violation of await axeViolations(page)) check(false, `${where}, ${state}: ${violation}`);
+        for (const control of await unnamedControls(page)) check(false, `${where}, ${state}: a control without a name: ${control}`);
+        // Axe passes over some text (the styles' previews, placeholders):
+        // every piece of text is measured here too.
+        for (const t of await page.evaluate(kTextColours)) {
+          const ratio = contrast(parseColour(t.colour), parseColour(t.ground));
+          check(ratio >= 4.5, `${where}, ${state}: ${t.what} ${JSON.stringify(t.text)} at ${ratio.toFixed(2)} : 1 (${t.colour} on ${t.ground})`);
+        }
+      }
+      checkRequests(page, where);
+      await page.send("Page.close");
+    }
+  }
+}
+
+// --- Keyboard ----------------------------------------------------------------------
+
+// Every control the page has: what a keyboard must reach.
+const kControls = `[...document.querySelectorAll("button, input, select, textarea, a[href], [tabindex]")]
+  .filter((el) => !el.disabled && el.getClientRects().length > 0 &&
+                 (el.matches("button, input, select, textarea, a[href]") || el.tabIndex >= 0))`;
+
+// The focused control: which of kControls it is, and how its focus shows
+// against what is around it (the nearest ancestor with a background).
+const kFocused = `(() => {
+  const el = document.activeElement;
+  const controls = ${kControls};
+  const at = controls.indexOf(el);
+  if (at < 0) return { at, tag: el ? el.tagName : null };
+  const style = getComputedStyle(el);
+  let around = el.parentElement;
+  while (around && getComputedStyle(around).backgroundColor.replace(/ /g, "").endsWith(",0)")) around = around.parentElement;
+  const describe = el.id || el.getAttribute("aria-label") || el.name || el.textContent.trim();
+  return { at, tag: el.tagName, type: el.type, name: el.name, describe, value: el.value, checked: el.checked,
+           focusVisible: el.matches(":focus-visible"), outlineStyle: style.outlineStyle,
+           outlineWidth: parseFloat(style.outlineWidth), outlineColour: style.outlineColor,
+           ground: getComputedStyle(around || document.documentElement).backgroundColor };
+})()`;
+
+const key = (name, code, keyCode, text) => ({ key: name, code, windowsVirtualKeyCode: keyCode, ...(text ? { text } : {}) });
+const kKeys = {
+  Tab: key("Tab", "Tab", 9), Enter: key("Enter", "Enter", 13, "\r"), Space: key(" ", "Space", 32, " "),
+  ArrowDown: key("ArrowDown", "ArrowDown", 40),
+};
+async function press(page, name) {
+  await page.send("Input.dispatchKeyEvent", { type: "keyDown", ...kKeys[name] });
+  await page.send("Input.dispatchKeyEvent", { type: "keyUp", ...kKeys[name] });
+}
+
+// From the top of the page, Tab after Tab: every control is reached, in the
+// order of the page, each with its focus drawn at 3 : 1 or more against its
+// surroundings; each is then worked by keyboard: text typed into each text
+// box, each button pressed (Enter and Space in turn), each choice changed.
+// The controls are read from the page, so every one it has is covered.
+async function keyboardGroup(browser) {
+  const { index, allowed } = fileUrls(options.page);
+  await grantClipboard(browser);
+  for (const scheme of kSchemes) {
+    const page = await openPage(browser, index, allowed,
+                                { width: 1280, height: 800, mobile: false, prepare: (p) => setScheme(p, scheme) });
+    await page.evaluate(`window.keyboardClicks = [];
+      document.addEventListener("click", (e) => keyboardClicks.push(${kControls}.indexOf(e.target)), true)`);
+    const reached = new Set();
+    let last = -1, buttons = 0;
+    for (let step = 0; step < 500; ++step) {
+      await press(page, "Tab");
+      const focused = await page.evaluate(kFocused);
+      if (focused.at < 0 || reached.has(focused.at)) break;  // past the last control
+      const where = `${scheme}, ${focused.describe}`;
+      check(focused.at > last, `${where}: reached out of the page's order (after control ${last})`);
+      reached.add(focused.at);
+      last = focused.at;
+      const ring = focused.outlineStyle !== "none" && focused.outlineWidth >= 2
+        ? contrast(parseColour(focused.outlineColour), parseColour(focused.ground)) : 0;
+      check(focused.focusVisible && ring >= 3,
+            `${where}: focus shown at ${ring.toFixed(2)} : 1 (${focused.outlineStyle} ${focused.outlineWidth}px ${focused.outlineColour} on ${focused.ground})`);
+
+      if (focused.tag === "TEXTAREA" || (focused.tag === "INPUT" && ["text", "search", ""].includes(focused.type))) {
+        await page.insertText("小明");
+        const value = await page.evaluate("document.activeElement.value");
+        check(value.endsWith("小明"), `${where}: typing gave ${JSON.stringify(value)}`);
+      } else if (focused.tag === "BUTTON") {
+        const activation = buttons++ % 2 ? "Space" : "Enter";
+        await page.evaluate("keyboardClicks.length = 0");
+        await press(page, activation);
+        const clicks = await page.evaluate("keyboardClicks");
+        check(clicks.includes(focused.at), `${where}: ${activation} did not press it`);
+        // Focus stays on the page (a button may hand it on, as 清空 does to
+        // the text box); Tab goes on from the button.
+        const after = await page.evaluate(kFocused);
+        check(after.at >= 0, `${where}: after ${activation} the focus is lost (${after.tag})`);
+        if (after.at !== focused.at) await page.evaluate(`${kControls}[${focused.at}].focus()`);
+      } else if (focused.type === "radio") {
+        // Tab stops once in a group; the arrows move through it, each choosing.
+        const group = await page.evaluate(`${kControls}.filter((el) => el.type === "radio" && el.name === ${JSON.stringify(focused.name)}).map((el) => ${kControls}.indexOf(el))`);
+        for (let i = 1; i < group.length; ++i) {
+          await press(page, "ArrowDown");
+          const moved = await page.evaluate(kFocused);
+          check(moved.type === "radio" && moved.checked, `${where}: the arrow did not choose the next of its group`);
+          reached.add(moved.at);
+          last = Math.max(last, moved.at);
+        }
+      } else if (focused.type === "checkbox") {
+        await press(page, "Space");
+        check((await page.evaluate("document.activeElement.checked")) !== focused.checked, `${where}: Space did not change it`);
+      } else if (focused.tag === "SELECT") {
+        await press(page, "ArrowDown");
+      }
+    }
+    const controls = await page.evaluate(`${kControls}.map((el) => el.id || el.getAttribute("aria-label") || el.name || el.textContent.trim())`);
+    const missed = controls.filter((_, i) => !reached.has(i));
+    check(missed.length === 0, `${scheme}: never reached by keyboard: ${missed.join(", ")}`);
+    check(controls.length >= kStyles + 6, `${scheme}: only ${controls.length} controls on the page`);
+    checkRequests(page, `keyboard, ${scheme}`);
+    await page.send("Page.close");
+  }
 }
 
 // --- Offline ---------------------------------------------------------------------
@@ -552,7 +774,8 @@ async function loadingGroup(browser) {
 }
 
 const groups = { companion: companionGroup, clipboard: clipboardGroup, layout: layoutGroup, hosted: hostedGroup,
-                 loading: loadingGroup, offline: offlineGroup, update: updateGroup };
+                 loading: loadingGroup, offline: offlineGroup, update: updateGroup, accessibility: accessibilityGroup,
+                 keyboard: keyboardGroup };
 if (!groups[group]) {
   console.error(`usage: page_test.mjs {${Object.keys(groups).join("|")}} --page DIR ...`);
   process.exit(2);
