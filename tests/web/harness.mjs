@@ -51,10 +51,11 @@ export async function watchRequests(page, allowed) {
 
 // Opens `url` in a fresh tab and waits until the page says it is ready.
 // `allowedUrls`: the page's files as that URL reaches them. `prepare(page)`
-// runs before the page is opened (to emulate a colour scheme, say).
+// runs before the page is opened (to emulate a colour scheme, say);
+// `context` is a browser context to open it in.
 export async function openPage(browser, url, allowedUrls,
-                               { width = 360, height = 740, mobile = true, prepare = async () => {} } = {}) {
-  const page = await browser.newPage();
+                               { width = 360, height = 740, mobile = true, prepare = async () => {}, context } = {}) {
+  const page = await browser.newPage(context);
   const errors = [];
   page.on("Runtime.exceptionThrown", (e) => errors.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text));
   page.on("Runtime.consoleAPICalled", (e) => { if (e.type === "error") errors.push(e.args.map((a) => a.value ?? a.description).join(" ")); });

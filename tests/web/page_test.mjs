@@ -55,6 +55,15 @@ const kStyles = 20;
 // What the nickname rows show while the box is empty.
 const kSampleNickname = "QQ寶贝";
 
+// Served over HTTP the page loads what it needs to convert; once it is ready
+// it links the manifest (the browser may then load it and an icon) and
+// registers the service worker, which stores the rest. From disk there is
+// neither.
+const kFirstServed = [kFetchedModule, "index.html", "style.css", "vantrelle.js"];
+const kFromDisk = ["index.html", "style.css", "vantrelle.js", kModuleScript];
+const kAfterReady = ["manifest.webmanifest", "icon-192.png", "icon-512.png"];
+const kWorker = "service-worker.js";
+
 const grantClipboard = (browser) =>
   browser.send("Browser.grantPermissions", { permissions: ["clipboardReadWrite", "clipboardSanitizedWrite"] });
 
@@ -64,8 +73,8 @@ async function companionGroup(browser) {
   await grantClipboard(browser);  // long texts are pasted
   const page = await openPage(browser, index, allowed);
   const tool = options.tool;
-  // Opened from disk, the page loads every file of its folder but the .wasm.
-  const unused = allowed.filter((url) => !page.requests.seen.includes(url));
+  // Opened from disk, the page loads its four files there.
+  const unused = kFromDisk.map(fileUrls(options.page).url).filter((url) => !page.requests.seen.includes(url));
   check(unused.length === 0, `files that the page opened from disk never loads: ${unused.join(", ")}`);
 
   for (const { name, text } of cases) {
@@ -684,13 +693,6 @@ function checkLoaded(seen, where, url, expected) {
         `${where}: loaded ${[...seen].sort().join(", ")}; expected ${want.join(", ")}`);
 }
 
-// Served over HTTP the page loads what it needs to convert; once it is ready
-// it links the manifest (the browser may then load it and an icon) and
-// registers the service worker, which stores the rest. From disk there is
-// neither.
-const kFirstServed = [kFetchedModule, "index.html", "style.css", "vantrelle.js"];
-const kAfterReady = ["manifest.webmanifest", "icon-192.png", "icon-512.png"];
-const kWorker = "service-worker.js";
 
 async function loadingGroup(browser) {
   const files = pageFiles(options.page);
@@ -705,7 +707,7 @@ async function loadingGroup(browser) {
   let page = await openPage(browser, disk.index, disk.allowed);
   await checkWorks(page, "file://");
   checkRequests(page, "file://");
-  const fromDisk = ["index.html", "style.css", "vantrelle.js", kModuleScript];
+  const fromDisk = kFromDisk;
   checkLoaded(page.requests.seen, "file://", disk.url, fromDisk);
   check(!(await page.evaluate("'serviceWorker' in navigator && navigator.serviceWorker.controller !== null")) &&
         (await page.evaluate("document.querySelector('link[rel=manifest]')")) === null,
