@@ -124,17 +124,21 @@
       performance.mark("vantrelle-ready");
     }
 
-    loading.then(start, (error) => {
+    loading.then((engine) => {
+      start(engine);
+      keepOffline();
+    }, (error) => {
       document.documentElement.dataset.ready = "failed";
       say("此浏览器无法运行本页（需要支持 WebAssembly 的浏览器）", false);
       console.error(error);
-    }).then(keepOffline);
+    });
   }
 
   // Served over HTTP(S), the page registers its service worker, which keeps
   // a copy of the page's files so that it opens again with the network gone.
   // Only once the page has started: the worker's own downloads never hold up
-  // the first conversion. A page opened from disk needs none (and browsers
+  // the first conversion, and a browser that cannot run the page is not made
+  // to download it again. A page opened from disk needs none (and browsers
   // refuse workers there). A new version of the worker, found by the browser
   // on a visit, is asked to take over only now that this page has loaded
   // everything it needs; the next visit then opens the new files.

@@ -6,15 +6,27 @@
 //               converted and decorated, compared with vantrelle-text
 //   clipboard   what each copy puts on the clipboard, and the message when
 //               copying fails
-//   layout      phone (360 x 740) and desktop (1280 x 800): nothing wider than
-//               the screen, touch-sized targets, readable text; screenshots
-//   hosted      the page from a static HTTP server; stores nothing; works
-//               where only asynchronous compilation is allowed; says so
-//               when the browser cannot run it
+//   layout      phone (360 x 740) and desktop (1280 x 800), light and dark:
+//               nothing wider than the screen, touch-sized targets, readable
+//               text; screenshots
+//   hosted      the page from a static HTTP server; stores nothing of the
+//               user's; works where only asynchronous compilation is
+//               allowed; says so when the browser cannot run it
 //   loading     which files each way of opening the page loads: from disk
-//               the module's script and never a fetch of the .wasm, from a
-//               host the .wasm and never the script; every file of the
-//               folder by one of them; hosts that serve the .wasm badly
+//               the module's script and never a fetch of the .wasm, nor a
+//               manifest or worker; from a host the .wasm and never the
+//               script, then what the service worker keeps; every file of
+//               the folder by one of them; hosts that serve the .wasm badly,
+//               each still working offline afterwards
+//   offline     served from a folder of a host and visited once: the
+//               manifest and its icons, installable, the worker in control;
+//               then with the host gone the page opens, converts and copies
+//   update      changed files served where an older page was visited: the
+//               old cache replaced on the next visit, the new files used
+//   accessibility  axe-core's WCAG 2.1 AA rules, both themes at both sizes;
+//               every control named; every text at 4.5 : 1 or more
+//   keyboard    Tab from the top reaches every control of the page in order,
+//               its focus drawn at 3 : 1 or more, and works each one
 //
 // Every group fails when the page asks for anything but its own files.
 import { spawnSync } from "node:child_process";
@@ -285,6 +297,13 @@ async function hostedGroup(browser) {
       document.head.append(link); })`);
     check(page.requests.foreign().some((url) => url.endsWith("style.css?elsewhere")),
           `the request watch missed a request: ${page.requests.seen.join(", ")}`);
+    // A host the browser has not visited yet, then this one, then disk.
+    const fresh = await serveStatic(options.page);
+    try {
+      await withoutWebAssembly(browser, fresh.index, true);
+    } finally {
+      await fresh.close();
+    }
     for (const index of [server.index, fileUrls(options.page).index]) {
       await withoutWebAssembly(browser, index);
       await withAsynchronousCompileOnly(browser, index);
@@ -296,7 +315,7 @@ async function hostedGroup(browser) {
 
 // A browser without WebAssembly gets a message that says so, not a dead
 // page, and is not made to load the module first.
-async function withoutWebAssembly(browser, url) {
+async function withoutWebAssembly(browser, url, unvisited = false) {
   const page = await browser.newPage();
   const requests = await watchRequests(page, new Set());
   await page.send("Page.enable");
@@ -309,6 +328,11 @@ async function withoutWebAssembly(browser, url) {
         `without WebAssembly (${url}): ${JSON.stringify(seen)}`);
   const module = requests.seen.filter((u) => u.endsWith(kFetchedModule) || u.endsWith(kModuleScript));
   check(module.length === 0, `without WebAssembly the page still loaded ${module.join(", ")}`);
+  // Nor is it made to keep a copy of a page it cannot run.
+  if (unvisited) {
+    const workers = await page.evaluate("navigator.serviceWorker.getRegistrations().then((r) => r.length)");
+    check(workers === 0, `without WebAssembly (${url}): ${workers} service worker registered`);
+  }
   await page.send("Page.close");
 }
 
