@@ -7,7 +7,7 @@
 // how long converting 300,000 characters takes. Never run by ctest.
 //
 //   node bench/web/page_bench.mjs --page build/web/page [--baseline DIR] [--runs 21] [--phone-runs 11]
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -22,6 +22,8 @@ const { values: options } = parseArgs({
 });
 const runs = Number(options.runs);
 const phoneRuns = Number(options["phone-runs"]);
+// A build of the page from before it had a service worker has no second visit to measure.
+const hasWorker = existsSync(join(options.page, "service-worker.js"));
 const { index, allowed } = fileUrls(options.page);
 const host = await serveStatic(options.page);
 
@@ -55,6 +57,16 @@ writeFileSync(join(floorDir, "floor.js"),
               'performance.mark("vantrelle-ready"); document.documentElement.dataset.ready = "true";');
 const floor = fileUrls(floorDir);
 const floorHost = await serveStatic(floorDir);
+// The same page with its manifest and worker left out (never linked nor
+// registered): what they cost, apart from everything else that changed.
+const bareDir = mkdtempSync(join(tmpdir(), "vantrelle-bare-"));
+cpSync(options.page, bareDir, { recursive: true });
+if (hasWorker) {
+  const script = readFileSync(join(bareDir, "vantrelle.js"), "utf8");
+  if (!script.includes("      keepOffline();\n")) throw new Error("vantrelle.js: no call of keepOffline to leave out");
+  writeFileSync(join(bareDir, "vantrelle.js"), script.replace("      keepOffline();\n", ""));
+}
+const bareHost = await serveStatic(bareDir);
 const baseline = options.baseline ? fileUrls(options.baseline) : null;
 const baselineHost = options.baseline ? await serveStatic(options.baseline) : null;
 
@@ -89,8 +101,14 @@ async function visit(browser, { url, files, second = false, phone = false }) {
     if (second && !(await page.evaluate("navigator.serviceWorker.controller !== null")))
       throw new Error("the second visit was not served by the worker");
     const ready = await page.evaluate("performance.getEntriesByName('vantrelle-ready')[0].startTime");
+    const timing = await page.evaluate(`JSON.stringify(performance.getEntriesByType("navigation")[0].toJSON(),
+      ["workerStart", "fetchStart", "responseStart", "responseEnd", "domInteractive"])`);
+    // A first visit ends once the worker has stored the page, so that its
+    // downloads do not run into the next visit measured.
+    if (!second && url.startsWith("http") && (await page.evaluate("'serviceWorker' in navigator && !!document.querySelector('link[rel=manifest]')")))
+      await page.waitUntil("navigator.serviceWorker.controller !== null", "the service worker", 120000);
     await page.send("Page.close");
-    return ready;
+    return { ready, timing };
   } finally {
     await browser.send("Target.disposeBrowserContext", { browserContextId: context });
   }
@@ -118,7 +136,7 @@ try {
     const { browserContextId: context } = await browser.send("Target.createBrowserContext");
     const first = await openPage(browser, url, files, { context });
     const untilReady = [...first.requests.bySelf];
-    if (way !== "opened from disk")
+    if (way !== "opened from disk" && hasWorker)
       await first.waitUntil("navigator.serviceWorker.controller !== null", "the service worker", 30000);
     const foreign = first.requests.foreign();
     if (foreign.length) throw new Error(`requests other than the page's own files: ${foreign.join(", ")}`);
@@ -132,28 +150,37 @@ try {
 
   // From navigation start to the moment the buttons convert, each in a
   // fresh tab, the page and the floor each way in turn.
-  const withBaseline = (list) => list.filter((m) => m.url !== undefined);
+  const withBaseline = (list) => list.filter((m) => m.url !== undefined && (hasWorker || !m.second));
   const measures = withBaseline([
     { what: "load to first conversion ready, file://: this page", url: index, files: allowed },
     { what: "the same, file://: the baseline page", url: baseline?.index, files: baseline?.allowed },
     { what: "the same, file://: the floor, an empty page with one deferred script", url: floor.index, files: floor.allowed },
     { what: "load to first conversion ready, http://127.0.0.1, first visit: this page", url: host.index, files: host.allowed },
     { what: "the same, second visit, answered by the service worker: this page", url: host.index, files: host.allowed, second: true },
+    { what: "the same, first visit: this page without manifest and worker", url: hasWorker ? bareHost.index : undefined, files: bareHost.allowed },
     { what: "the same, first visit: the baseline page", url: baselineHost?.index, files: baselineHost?.allowed },
     { what: "the same, first visit: the floor", url: floorHost.index, files: floorHost.allowed },
-  ]).map((m) => ({ ...m, values: [] }));
-  for (let i = 0; i < runs; ++i) {
-    for (const m of measures) m.values.push(await visit(browser, m));
-  }
+  ]).map((m) => ({ ...m, values: [], timings: [] }));
+  // Every other round in the reverse order, so that no measure always
+  // follows the same other.
+  const measureAll = async (list, rounds) => {
+    for (let i = 0; i < rounds; ++i) {
+      for (const m of i % 2 ? [...list].reverse() : list) {
+        const { ready, timing } = await visit(browser, m);
+        m.values.push(ready);
+        m.timings.push({ ready, timing });
+      }
+    }
+  };
+  await measureAll(measures, runs);
   const phoneMeasures = withBaseline([
     { what: "phone: load to first conversion ready, first visit: this page", url: host.index, files: host.allowed },
     { what: "phone: the same, second visit, answered by the service worker: this page", url: host.index, files: host.allowed, second: true },
+    { what: "phone: the same, first visit: this page without manifest and worker", url: hasWorker ? bareHost.index : undefined, files: bareHost.allowed },
     { what: "phone: the same, first visit: the baseline page", url: baselineHost?.index, files: baselineHost?.allowed },
     { what: "phone: the same, first visit: the floor", url: floorHost.index, files: floorHost.allowed },
-  ]).map((m) => ({ ...m, phone: true, values: [] }));
-  for (let i = 0; i < phoneRuns; ++i) {
-    for (const m of phoneMeasures) m.values.push(await visit(browser, m));
-  }
+  ]).map((m) => ({ ...m, phone: true, values: [], timings: [] }));
+  await measureAll(phoneMeasures, phoneRuns);
 
   // 300,000 characters: the engine call alone (string in, string out), and
   // the whole button press (read the box, convert, write the box), without
@@ -187,7 +214,13 @@ try {
 
   console.log(`Runs: ${runs} (phone: ${phoneRuns}). Milliseconds.${options.baseline ? ` Baseline: ${options.baseline}.` : ""}\n`);
   console.log("| Measure | Median | Range |\n|---|---|---|");
-  for (const m of [...measures, ...phoneMeasures]) row(m.what, m.values);
+  for (const m of [...measures, ...phoneMeasures].filter((m) => m.values.length)) row(m.what, m.values);
+  // Where the slowest visit of each spent its time (navigation timing, ms).
+  console.log("\nSlowest visit of each measure, navigation timing:\n");
+  for (const m of [...measures, ...phoneMeasures].filter((m) => m.values.length)) {
+    const worst = m.timings.reduce((a, b) => (b.ready > a.ready ? b : a));
+    console.log(`- ${m.what}: ready ${ms(worst.ready)}; ${worst.timing}`);
+  }
   row("Martian script, 300,000 characters, engine call", timings.martian);
   row("Traditional characters, 300,000 characters, engine call", timings.traditional);
   row("转换为火星字 pressed on 300,000 characters (read, convert, write the box)", timings.button);
@@ -197,5 +230,7 @@ try {
   await host.close();
   await floorHost.close();
   await baselineHost?.close();
+  await bareHost.close();
+  rmSync(bareDir, { recursive: true, force: true });
   rmSync(floorDir, { recursive: true, force: true });
 }
