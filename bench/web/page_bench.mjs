@@ -80,8 +80,8 @@ const kPhoneSlowdown = 4;
 // the page sets once its buttons convert. With `second`, the visit measured
 // is the next one, in a new tab, after a first that let the service worker
 // take control; the worker is stopped in between, as it is when the page is
-// opened again later.
-async function visit(browser, { url, files, second = false, phone = false }) {
+// opened again later, unless `running` (the page opened again at once).
+async function visit(browser, { url, files, second = false, running = false, phone = false }) {
   const { browserContextId: context } = await browser.send("Target.createBrowserContext");
   const slow = async (p) => {
     if (!phone) return;
@@ -93,8 +93,23 @@ async function visit(browser, { url, files, second = false, phone = false }) {
     if (second) {
       const first = await openPage(browser, url, files, { context, prepare: slow });
       await first.waitUntil("navigator.serviceWorker.controller !== null", "the service worker", 60000);
-      await first.send("ServiceWorker.enable");
-      await first.send("ServiceWorker.stopAllWorkers");
+      if (!running) {
+        // Stopped for good before the next visit: one that starts while the
+        // worker is still stopping is sent to the network instead, an
+        // artefact of stopping it from outside.
+        const versions = new Map();
+        const off = first.on("ServiceWorker.workerVersionUpdated", (e) => {
+          for (const v of e.versions) versions.set(v.versionId, v.runningStatus);
+        });
+        await first.send("ServiceWorker.enable");
+        await first.send("ServiceWorker.stopAllWorkers");
+        const deadline = Date.now() + 10000;
+        while (![...versions.values()].every((status) => status === "stopped") || versions.size === 0) {
+          if (Date.now() > deadline) throw new Error(`the worker did not stop: ${JSON.stringify([...versions])}`);
+          await new Promise((r) => setTimeout(r, 10));
+        }
+        off();
+      }
       await first.send("Page.close");
     }
     const page = await openPage(browser, url, files, { context, prepare: slow });
@@ -108,6 +123,7 @@ async function visit(browser, { url, files, second = false, phone = false }) {
     if (!second && url.startsWith("http") && (await page.evaluate("'serviceWorker' in navigator && !!document.querySelector('link[rel=manifest]')")))
       await page.waitUntil("navigator.serviceWorker.controller !== null", "the service worker", 120000);
     await page.send("Page.close");
+    if (second && !(JSON.parse(timing).workerStart > 0)) throw new Error(`a second visit's page came from the network: ${timing}`);
     return { ready, timing };
   } finally {
     await browser.send("Target.disposeBrowserContext", { browserContextId: context });
@@ -157,6 +173,7 @@ try {
     { what: "the same, file://: the floor, an empty page with one deferred script", url: floor.index, files: floor.allowed },
     { what: "load to first conversion ready, http://127.0.0.1, first visit: this page", url: host.index, files: host.allowed },
     { what: "the same, second visit, answered by the service worker: this page", url: host.index, files: host.allowed, second: true },
+    { what: "the same, second visit, the worker still running: this page", url: host.index, files: host.allowed, second: true, running: true },
     { what: "the same, first visit: this page without manifest and worker", url: hasWorker ? bareHost.index : undefined, files: bareHost.allowed },
     { what: "the same, first visit: the baseline page", url: baselineHost?.index, files: baselineHost?.allowed },
     { what: "the same, first visit: the floor", url: floorHost.index, files: floorHost.allowed },
@@ -176,6 +193,7 @@ try {
   const phoneMeasures = withBaseline([
     { what: "phone: load to first conversion ready, first visit: this page", url: host.index, files: host.allowed },
     { what: "phone: the same, second visit, answered by the service worker: this page", url: host.index, files: host.allowed, second: true },
+    { what: "phone: the same, second visit, the worker still running: this page", url: host.index, files: host.allowed, second: true, running: true },
     { what: "phone: the same, first visit: this page without manifest and worker", url: hasWorker ? bareHost.index : undefined, files: bareHost.allowed },
     { what: "phone: the same, first visit: the baseline page", url: baselineHost?.index, files: baselineHost?.allowed },
     { what: "phone: the same, first visit: the floor", url: floorHost.index, files: floorHost.allowed },
