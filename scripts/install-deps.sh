@@ -43,3 +43,16 @@ if [ "$need_locales" -eq 1 ]; then
   done
   "${sudo_cmd[@]}" locale-gen
 fi
+
+# The browser tests of the page run axe-core (tests/web/package.json, its
+# version pinned in package-lock.json), from the npm registry; `npm` comes
+# with Node.js where Node.js comes from nodejs.org, and is Debian's package npm
+# elsewhere. Installed again whenever the lock file is newer.
+if ! command -v npm >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
+fi
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
+   [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+  npm ci --prefix "$web_tests" --no-audit --no-fund
+fi

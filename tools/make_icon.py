@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
-"""Draws Vantrelle's application icon and writes it as a multi-size .ico.
+"""Draws Vantrelle's icon: the program's multi-size .ico, and the page's
+192 and 512 pixel PNG icons (the sizes a phone asks for when the page is put
+on its home screen).
 
 The picture: a rounded square shading from violet to blue, a white "V" and
-a small gold star at its upper right. Each size is drawn on its own with 4x4
-supersampling, so the small sizes stay crisp. Standard library only.
+a small gold star at its upper right. Each size is drawn on its own with
+supersampling (4x4 up to 64 pixels, 2x2 above, where a pixel is small next
+to every edge), so the small sizes stay crisp. Standard library only.
 
-Usage: tools/make_icon.py [--output FILE]   (default: app/vantrelle.ico)
+Usage: tools/make_icon.py [--output FILE]
+  Without --output it writes all three: app/vantrelle.ico, web/icon-192.png
+  and web/icon-512.png. With it, the one file that FILE's name stands for
+  (vantrelle.ico, icon-192.png or icon-512.png), written to FILE.
 """
 import argparse
 import math
 import struct
+import zlib
 from pathlib import Path
 
 SIZES = (16, 24, 32, 48, 64)
-SUPERSAMPLE = 4
+PNG_SIZES = (192, 512)
+ROOT = Path(__file__).resolve().parent.parent
 
 
 def inside_rounded_square(x, y, radius):
@@ -75,7 +83,7 @@ def sample(x, y):
 def draw(size):
     """Rows of premultiplied-then-averaged BGRA pixels, top row first."""
     rows = []
-    n = SUPERSAMPLE
+    n = 4 if size <= 64 else 2
     for py in range(size):
         row = []
         for px in range(size):
@@ -112,11 +120,7 @@ def icon_image(size):
     return header + pixels + bytes(mask)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
-    parser.add_argument("--output", type=Path,
-                        default=Path(__file__).resolve().parent.parent / "app" / "vantrelle.ico")
-    out = parser.parse_args().output
+def ico_file():
     images = [icon_image(size) for size in SIZES]
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
@@ -124,7 +128,43 @@ def main():
     for size, image in zip(SIZES, images):
         entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
         offset += len(image)
-    out.write_bytes(directory + entries + b"".join(images))
+    return directory + entries + b"".join(images)
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def png_file(size):
+    """8-bit RGBA, not interlaced, every row unfiltered."""
+    raw = bytearray()
+    for row in draw(size):
+        raw.append(0)
+        for b, g, r, a in row:
+            raw += bytes((r, g, b, a))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + png_chunk(b"IEND", b""))
+
+
+# What each file is, by name, and where it is committed.
+OUTPUTS = {"vantrelle.ico": (ROOT / "app" / "vantrelle.ico", ico_file)}
+for png_size in PNG_SIZES:
+    OUTPUTS[f"icon-{png_size}.png"] = (ROOT / "web" / f"icon-{png_size}.png",
+                                       lambda png_size=png_size: png_file(png_size))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.strip().splitlines()[0])
+    parser.add_argument("--output", type=Path, help="one of " + ", ".join(OUTPUTS) + ", by its name")
+    out = parser.parse_args().output
+    if out is None:
+        for path, make in OUTPUTS.values():
+            path.write_bytes(make())
+        return
+    if out.name not in OUTPUTS:
+        parser.error(f"{out.name}: not a file this tool draws ({', '.join(OUTPUTS)})")
+    out.write_bytes(OUTPUTS[out.name][1]())
 
 
 if __name__ == "__main__":

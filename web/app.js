@@ -127,10 +127,46 @@
       performance.mark("vantrelle-ready");
     }
 
-    loading.then(start, (error) => {
+    loading.then((engine) => {
+      start(engine);
+      keepOffline();
+    }, (error) => {
       document.documentElement.dataset.ready = "failed";
       say("此浏览器无法运行本页（需要支持 WebAssembly 的浏览器）", false);
       console.error(error);
+    });
+  }
+
+  // Served over HTTP(S), the page registers its service worker, which keeps
+  // a copy of the page's files so that it opens again with the network gone.
+  // Only once the page has started: the worker's own downloads never hold up
+  // the first conversion, and a browser that cannot run the page is not made
+  // to download it again. A page opened from disk needs none (and browsers
+  // refuse workers there). A new version of the worker, found by the browser
+  // on a visit, is asked to take over only now that this page has loaded
+  // everything it needs; the next visit then opens the new files.
+  // The manifest (what a phone shows when the page is put on its home
+  // screen) is linked here too: from disk the browser may not read it.
+  function keepOffline() {
+    if (location.protocol !== "http:" && location.protocol !== "https:") return;
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "manifest.webmanifest";
+    document.head.append(manifest);
+    if (!("serviceWorker" in navigator)) return;
+    const takeOver = (worker) => {
+      if (!worker) return;
+      const ask = () => { if (worker.state === "installed") worker.postMessage("take-over"); };
+      ask();
+      worker.addEventListener("statechange", ask);
+    };
+    navigator.serviceWorker.register("service-worker.js").then((registration) => {
+      takeOver(registration.waiting);
+      takeOver(registration.installing);
+      registration.addEventListener("updatefound", () => takeOver(registration.installing));
+    }, (error) => {
+      // Private modes and some hosts refuse workers: the page works as it is.
+      console.warn("no offline copy:", error);
     });
   }
 

@@ -32,7 +32,8 @@ with zipfile.ZipFile(archive) as z:
                       ["vantrelle.exe", "vantrelle-text.exe", "使用说明.txt", "使用说明-UTF-8.txt", "LICENSE.txt",
                        "vantrelle-text-manual.txt",
                        "web/index.html", "web/style.css", "web/vantrelle.js", "web/vantrelle.wasm",
-                       "web/vantrelle-module.js"])
+                       "web/vantrelle-module.js", "web/manifest.webmanifest", "web/service-worker.js",
+                       "web/icon-192.png", "web/icon-512.png"])
     check(names == expected, f"the zip holds exactly {expected} (has {names})")
     files = {n[len(folder) + 1:]: z.read(n) for n in names}
     # A non-ASCII name must be flagged UTF-8, or Windows shows it in the wrong code page.

@@ -106,8 +106,10 @@ export class Browser {
     });
   }
 
-  async newPage() {
-    const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+  // A tab; in `browserContextId` (Target.createBrowserContext: a profile of
+  // its own, with nothing stored) when given.
+  async newPage(browserContextId = undefined) {
+    const { targetId } = await this.send("Target.createTarget", { url: "about:blank", ...(browserContextId ? { browserContextId } : {}) });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     return new Page(this, targetId, sessionId);
   }

@@ -21,31 +21,41 @@ export const kFetchedModule = "vantrelle.wasm";
 export const kModuleScript = "vantrelle-module.js";
 
 // Watches every request of a page (and of any frame or worker it might
-// start): `foreign()` lists those that are not one of `allowed`.
+// start): `foreign()` lists those that are not one of `allowed`. `seen`
+// holds them all; `bySelf` those the page made itself, `byWorker` those of
+// its service worker.
 export async function watchRequests(page, allowed) {
-  const seen = [];
-  const attach = async (session) => {
-    page.browser.on("Network.requestWillBeSent", session, (e) => seen.push(e.request.url));
+  const seen = [], bySelf = [], byWorker = [];
+  const attach = (session, own) => {
+    page.browser.on("Network.requestWillBeSent", session, (e) => { seen.push(e.request.url); own?.push(e.request.url); });
     page.browser.on("Network.webSocketCreated", session, (e) => seen.push(e.url));
-    await page.browser.send("Network.enable", {}, session);
-    await page.browser.send("Target.setAutoAttach",
-                            { autoAttach: true, waitForDebuggerOnStart: true, flatten: true }, session);
+    return Promise.all([
+      page.browser.send("Network.enable", {}, session),
+      page.browser.send("Target.setAutoAttach", { autoAttach: true, waitForDebuggerOnStart: true, flatten: true }, session),
+    ]);
   };
+  // A service worker answers nothing until it runs: the watch is asked for
+  // first, and the worker let go without waiting for the answer.
   page.browser.on("Target.attachedToTarget", page.sessionId, async (e) => {
-    await attach(e.sessionId);
-    await page.browser.send("Runtime.runIfWaitingForDebugger", {}, e.sessionId);
+    const watching = attach(e.sessionId, e.targetInfo.type === "service_worker" ? byWorker : null);
+    await Promise.allSettled([watching, page.browser.send("Runtime.runIfWaitingForDebugger", {}, e.sessionId)]);
   });
-  await attach(page.sessionId);
+  await attach(page.sessionId, bySelf);
   return {
     seen,
+    bySelf,
+    byWorker,
     foreign: () => seen.filter((url) => !allowed.has(url)),
   };
 }
 
 // Opens `url` in a fresh tab and waits until the page says it is ready.
-// `allowedUrls`: the page's files as that URL reaches them.
-export async function openPage(browser, url, allowedUrls, { width = 360, height = 740, mobile = true } = {}) {
-  const page = await browser.newPage();
+// `allowedUrls`: the page's files as that URL reaches them. `prepare(page)`
+// runs before the page is opened (to emulate a colour scheme, say);
+// `context` is a browser context to open it in.
+export async function openPage(browser, url, allowedUrls,
+                               { width = 360, height = 740, mobile = true, prepare = async () => {}, context } = {}) {
+  const page = await browser.newPage(context);
   const errors = [];
   page.on("Runtime.exceptionThrown", (e) => errors.push(e.exceptionDetails.exception?.description || e.exceptionDetails.text));
   page.on("Runtime.consoleAPICalled", (e) => { if (e.type === "error") errors.push(e.args.map((a) => a.value ?? a.description).join(" ")); });
@@ -54,6 +64,7 @@ export async function openPage(browser, url, allowedUrls, { width = 360, height 
   await page.send("Log.enable");
   const requests = await watchRequests(page, new Set(allowedUrls));
   await page.setViewport(width, height, mobile);
+  await prepare(page);
   await page.navigate(url);
   await page.waitUntil("document.documentElement.dataset.ready !== undefined", "the page to start");
   const state = await page.evaluate("document.documentElement.dataset.ready");
@@ -75,12 +86,19 @@ export function fileUrls(pageDir) {
 // them: `allowed` is what the page may ask for, every file but the module's
 // script. `hostServes(name)` can stand for a host that serves a file
 // differently: it returns { status, type, body } or nothing for the usual.
-export async function serveStatic(pageDir, { hostServes = () => undefined } = {}) {
+// `folder` puts the page under that path rather than at the root.
+export async function serveStatic(pageDir, { hostServes = () => undefined, folder = "" } = {}) {
   const types = { ".html": "text/html; charset=utf-8", ".css": "text/css; charset=utf-8",
                   ".js": "text/javascript; charset=utf-8", ".wasm": "application/wasm" };
   const files = new Set(pageFiles(pageDir));
+  const prefix = "/" + folder;
   const server = createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://host").pathname.slice(1)) || "index.html";
+    const path = decodeURIComponent(new URL(request.url, "http://host").pathname);
+    if (!path.startsWith(prefix)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const name = path.slice(prefix.length) || "index.html";
     const special = hostServes(name);
     if (special) {
       response.writeHead(special.status, special.type ? { "content-type": special.type } : {}).end(special.body);
@@ -94,7 +112,7 @@ export async function serveStatic(pageDir, { hostServes = () => undefined } = {}
     response.end(readFileSync(join(pageDir, name)));
   });
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  const base = `http://127.0.0.1:${server.address().port}${prefix}`;
   return {
     index: base,
     allowed: [base, ...[...files].filter((f) => f !== kModuleScript).map((f) => base + f)],
