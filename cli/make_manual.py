@@ -26,7 +26,7 @@ def parse(path):
             blocks.append(("para", text))
         pending, term = [], None
 
-    for raw in open(path, encoding="ascii"):
+    for raw in open(path, encoding="utf-8"):
         line = raw.rstrip("\n")
         if line.startswith("#"):
             continue

@@ -39,14 +39,23 @@ std::string AllGbkCharacters() {
   return gbk;
 }
 
+// The conversions of the window's tables: traditional converts phrase by
+// phrase unless told --by-character (its own tests are in tests/phrase).
 struct Conversion {
   const char* command;
   std::string (*service)(std::string_view);
+  const char* option = nullptr;
 };
 const Conversion kConversions[] = {
     {"martian", vantrelle::ToMartianScript},
-    {"traditional", vantrelle::ToTraditional},
+    {"traditional", vantrelle::ToTraditional, "--by-character"},
 };
+
+std::vector<std::string> ArgsOf(const Conversion& conversion, std::vector<std::string> before = {}) {
+  before.push_back(conversion.command);
+  if (conversion.option) before.push_back(conversion.option);
+  return before;
+}
 
 TEST(CliUsage, ErrorsExitWithTwoAndOneLineOnStandardError) {
   static const std::vector<std::string> kCases[] = {
@@ -68,6 +77,15 @@ TEST(CliUsage, ErrorsExitWithTwoAndOneLineOnStandardError) {
       {"--bogus", "martian"},
       {"--gbk"},
       {"decorate", "bad\nnumber"},
+      {"--region", "tw"},
+      {"traditional", "--region", "cn"},
+      {"traditional", "--region=TW"},
+      {"traditional", "--region"},
+      {"traditional", "--region", "hk", "--region=tw"},
+      {"traditional", "--region", "hk", "--by-character"},
+      {"simplified", "--region", "tw"},
+      {"simplified", "--by-character"},
+      {"martian", "--by-character"},
   };
   for (const auto& args : kCases) {
     const Outcome outcome = RunCli(args, "abc\n");
@@ -100,7 +118,7 @@ TEST(CliUtf8, ConvertsEveryGbkCharacterAndBack) {
   const std::string utf8 = vantrelle::GbkToUtf8(gbk);
   ASSERT_EQ(utf8.find("\uFFFD"), std::string::npos);
   for (const auto& conversion : kConversions) {
-    const Outcome outcome = RunCli({conversion.command}, utf8);
+    const Outcome outcome = RunCli(ArgsOf(conversion), utf8);
     EXPECT_EQ(outcome.status, 0) << conversion.command << ": " << outcome.err;
     EXPECT_EQ(outcome.err, "");
     // Byte equality with the service's own GBK result, decoded.
@@ -116,14 +134,14 @@ TEST(CliUtf8, CharactersGbkCannotEncodePassThroughInPlace) {
   for (const auto& conversion : kConversions) {
     std::string input, expected;
     for (std::size_t i = 0; i < std::size(pieces); ++i) {
-      const Outcome alone = RunCli({conversion.command}, pieces[i]);
+      const Outcome alone = RunCli(ArgsOf(conversion), pieces[i]);
       ASSERT_EQ(alone.status, 0);
       input += pieces[i];
       expected += alone.out;
       input += kSeparators[i];
       expected += kSeparators[i];
     }
-    const Outcome outcome = RunCli({conversion.command}, input);
+    const Outcome outcome = RunCli(ArgsOf(conversion), input);
     EXPECT_EQ(outcome.status, 0) << conversion.command;
     EXPECT_EQ(outcome.out, expected) << conversion.command;
   }
@@ -139,7 +157,7 @@ TEST(CliUtf8, SharedUnicodeCases) {
     if (c.HasLoneSurrogate()) continue;  // not UTF-8: only the window holds these
     const std::string input = vantrelle::test::ToUtf8(c.text);
     for (std::size_t k = 0; k < std::size(kConversions); ++k) {
-      const Outcome outcome = RunCli({kConversions[k].command}, input);
+      const Outcome outcome = RunCli(ArgsOf(kConversions[k]), input);
       EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
       EXPECT_TRUE(outcome.out == vantrelle::ConvertUtf8(kUnicode[k], input)) << c.name << ' ' << kConversions[k].command;
     }
@@ -154,7 +172,7 @@ TEST(CliUtf8, SharedUnicodeCases) {
 }
 
 TEST(CliUtf8, InvalidInputIsRefusedWithItsOffset) {
-  for (const char* command : {"martian", "traditional", "decorate"}) {
+  for (const char* command : {"martian", "traditional", "simplified", "decorate"}) {
     for (const auto& c : vantrelle::test::kInvalidUtf8Cases) {
       std::vector<std::string> args{command};
       if (args[0] == "decorate") args.push_back("3");
@@ -197,7 +215,7 @@ TEST(CliGbk, ConvertsRawBytesByteForByte) {
   };
   for (const auto& conversion : kConversions) {
     for (const auto& input : kCases) {
-      const Outcome outcome = RunCli({"--gbk", conversion.command}, input);
+      const Outcome outcome = RunCli(ArgsOf(conversion, {"--gbk"}), input);
       const std::string label = conversion.command + ": "s + Printable(input.substr(0, 16));
       EXPECT_EQ(outcome.status, 0) << label;
       EXPECT_EQ(outcome.out.size(), input.size()) << label;
@@ -216,7 +234,7 @@ TEST(CliGbk, CharactersAfterANulAreStillConverted) {
     while (at < all.size() && all.compare(at, 2, converted, at, 2) == 0) at += 2;
     ASSERT_LT(at, all.size()) << conversion.command << " changes no character";
     const std::string input = "a\0"s + all.substr(at, 2) + "\0"s + all.substr(at, 2);
-    const Outcome outcome = RunCli({"--gbk", conversion.command}, input);
+    const Outcome outcome = RunCli(ArgsOf(conversion, {"--gbk"}), input);
     EXPECT_EQ(outcome.out, "a\0"s + converted.substr(at, 2) + "\0"s + converted.substr(at, 2)) << conversion.command;
   }
 }
@@ -307,3 +325,47 @@ TEST(CliStyles, ListsTheTwentyStylesWithASample) {
 }
 
 }  // namespace
+
+// traditional and simplified convert phrase by phrase; the expected texts
+// are what OpenCC 1.1.6 prints (opencc -c s2tw.json, s2hk.json, s2t.json,
+// t2s.json). The phrase engine's own cases are in tests/phrase.
+TEST(CliPhrases, EachRegionAndTheWindowsTable) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, expected;
+  };
+  const Case kCases[] = {
+      {{"traditional"}, "头发为了里面台湾", "頭髮為了裡面臺灣"},
+      {{"traditional", "--region", "tw"}, "头发为了里面台湾", "頭髮為了裡面臺灣"},
+      {{"--region=hk", "traditional"}, "头发为了里面台湾", "頭髮為了裏面台灣"},
+      {{"traditional", "--region", "none"}, "头发为了里面台湾", "頭髮爲了裏面臺灣"},
+      // The window's table, character by character, as the window gives it.
+      {{"traditional", "--by-character"}, "头发", "頭發"},
+      {{"simplified"}, "頭髮一隻幹部", "头发一只干部"},
+      // GBK in and out: decoded, converted phrase by phrase, encoded again;
+      // bytes that are no GBK character pass through.
+      {{"--gbk", "traditional"}, "\xCD\xB7\xB7\xA2", "\xEE\x5E\xF3\x8C"},
+      {{"--gbk", "traditional", "--by-character"}, "\xCD\xB7\xB7\xA2", "\xEE\x5E\xB0\x6C"},
+      {{"--gbk", "simplified"}, "\xD2\xBB\xEB\x62\x8E\xD6\xB2\xBF", "\xD2\xBB\xD6\xBB\xB8\xC9\xB2\xBF"},
+      {{"--gbk", "traditional"}, "\x81\x30\xCD\xB7\xB7\xA2\xFF\x80" "a\x81", "\x81\x30\xEE\x5E\xF3\x8C\xFF\x80" "a\x81"},
+  };
+  for (const Case& c : kCases) {
+    const Outcome outcome = RunCli(c.args, c.input);
+    EXPECT_EQ(outcome.status, 0) << testing::PrintToString(c.args) << outcome.err;
+    EXPECT_EQ(outcome.out, c.expected) << testing::PrintToString(c.args);
+  }
+}
+
+// 鲃 is 䰾 (U+4C3E) in Traditional, which GBK cannot encode: the run stops
+// and says where, rather than drop or replace it.
+TEST(CliPhrases, AGbkResultGbkCannotEncodeStopsTheRun) {
+  const std::string input = "\xCD\xB7\xB7\xA2\xF7\x84";  // 头发鲃
+  const Outcome outcome = RunCli({"--gbk", "traditional"}, input);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(IsOneMessageLine(outcome.err)) << outcome.err;
+  EXPECT_NE(outcome.err.find("byte offset 4 becomes U+4C3E"), std::string::npos) << outcome.err;
+  EXPECT_TRUE(std::string_view("\xEE\x5E\xF3\x8C").starts_with(outcome.out)) << outcome.out;
+  // The same text in UTF-8 converts, and so does the window's table.
+  EXPECT_EQ(RunCli({"traditional"}, "头发鲃").out, "頭髮䰾");
+  EXPECT_EQ(RunCli({"--gbk", "traditional", "--by-character"}, input).status, 0);
+}
