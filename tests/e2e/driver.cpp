@@ -598,7 +598,7 @@ void EveryCharacterKept() {
 
     SetText(edit, text);
     Click(p.MainControl(vd::Button13));
-    CHECK_BOX(edit, CompanionResult({L"traditional"}, c.text), c.name + " traditional");
+    CHECK_BOX(edit, CompanionResult({L"traditional", L"--by-character"}, c.text), c.name + " traditional");
 
     PutOnClipboard(L"before");
     PostClick(p.MainControl(vd::Button10));

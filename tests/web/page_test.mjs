@@ -66,14 +66,15 @@ async function companionGroup(browser) {
   for (const { name, text } of cases) {
     // The text box, both conversions, each from the freshly typed text.
     const typed = asTyped(text, true);
-    for (const [button, command] of [["#to-martian", "martian"], ["#to-traditional", "traditional"]]) {
+    // The page's Traditional button is the window's character table.
+    for (const [button, command] of [["#to-martian", ["martian"]], ["#to-traditional", ["traditional", "--by-character"]]]) {
       await typeInto(page, "#text", text);
       const before = await readString(page, "document.getElementById('text').value");
       if (!check(before === typed, `${name}: the text box does not hold what was typed: ${describeDifference(before, typed)}`))
         continue;
       await page.click(button);
       const shown = await readString(page, "document.getElementById('text').value");
-      const expected = companion(tool, [command], typed);
+      const expected = companion(tool, command, typed);
       check(shown === expected, `${name}, ${command}: ${describeDifference(shown, expected)}`);
     }
 
