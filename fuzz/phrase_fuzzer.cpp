@@ -4,7 +4,8 @@
 //   - the first byte picks the conversion and whether the rest is used as
 //     raw bytes (ill-formed UTF-8 included) or as a recipe for text rich in
 //     phrases: each step takes a whole phrase of the dictionary, a beginning
-//     or an end of one, a character, ASCII or a stray byte;
+//     or an end of one, a character, ASCII (if the first byte allows) or a
+//     stray byte;
 //   - the engine's output equals the reference's;
 //   - fed in pieces cut where the input says, with each piece's held-back
 //     bytes put in front of the next, it gives the same bytes, and never
@@ -161,8 +162,11 @@ const Reference& ReferenceFor(PhraseConversion conversion) {
 }
 
 // Text rich in phrases, two bytes of recipe a step.
-std::string TextFrom(const Reference& reference, const std::uint8_t* data, std::size_t size) {
-  static constexpr char32_t kOthers[] = {U'，', U'。', U'a', U' ', U'\n', U'\U0001F600', U'€', U'\U00020000'};
+std::string TextFrom(const Reference& reference, const std::uint8_t* data, std::size_t size, bool allowAscii) {
+  // ASCII last: most recipes leave it out, so that runs without ASCII grow
+  // long enough to be cut where the engine cuts its runs.
+  static constexpr char32_t kOthers[] = {U'，', U'。', U'\U0001F600', U'€', U'\U00020000', U'a', U' ', U'\n'};
+  const std::size_t others = allowAscii ? std::size(kOthers) : 5;
   std::string text;
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     const unsigned kind = data[i] & 7, pick = data[i] >> 3 | data[i + 1] << 5;
@@ -172,7 +176,7 @@ std::string TextFrom(const Reference& reference, const std::uint8_t* data, std::
     else if (kind == 3) piece = key.substr(0, 1 + data[i + 1] % key.size());
     else if (kind == 4) piece = key.substr(data[i + 1] % key.size());
     else if (kind == 5) piece = key.substr(data[i + 1] % key.size(), 1);
-    else if (kind == 6) piece = kOthers[data[i + 1] % std::size(kOthers)];
+    else if (kind == 6) piece = kOthers[data[i + 1] % others];
     else text += static_cast<char>(0x80 | data[i + 1]);  // a stray or leading byte
     for (const char32_t p : piece) PutUtf8(p, text);
   }
@@ -189,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Reference& reference = ReferenceFor(conversion);
   const PhraseConverter& converter = PhraseConverter::Get(conversion);
   const std::string text = raw ? std::string(reinterpret_cast<const char*>(data + 2), size - 2)
-                               : TextFrom(reference, data + 2, size - 2);
+                               : TextFrom(reference, data + 2, size - 2, data[0] & 8);
 
   const std::string whole = converter.Convert(text);
   Require(whole == reference.Convert(text));

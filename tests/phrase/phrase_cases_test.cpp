@@ -126,6 +126,30 @@ TEST(PhraseConversion, PiecesCutAnywhereGiveTheWholeResult) {
   EXPECT_EQ(ConvertInPieces(PhraseConverter::Get(PhraseConversion::Taiwan), "头发", {3}), "頭髮");
 }
 
+// Long stretches without ASCII, where phrases fall at every place: the
+// whole text converts as its sentences one by one, cut at 、, which no
+// phrase holds.
+TEST(PhraseConversion, LongTextsWithoutAsciiConvertAsTheirSentences) {
+  const std::string_view sentences[] = {"头发发展一只只有干燥干部", "中华人民共和国中央人民政府", "复制复杂于是后面皇后",
+                                        "头发", "发"};
+  std::string text, expected;
+  const PhraseConverter& converter = PhraseConverter::Get(PhraseConversion::Taiwan);
+  for (std::size_t i = 0; i < 3000; ++i) {
+    const std::string_view sentence = sentences[i * 7 % std::size(sentences)];
+    text += std::string(sentence) + "、";
+    expected += converter.Convert(sentence) + "、";
+  }
+  EXPECT_TRUE(converter.Convert(text) == expected);
+  // A phrase of 14 characters that converts otherwise wherever it is cut
+  // in two, at every place around the first thousand characters.
+  for (std::size_t before = 400; before < 1100; ++before) {
+    std::string filler;
+    for (std::size_t i = 0; i < before; ++i) filler += "、";
+    EXPECT_EQ(converter.Convert(filler + "先天下之忧而忧后天下之乐而乐头发"), filler + converter.Convert("先天下之忧而忧后天下之乐而乐头发"))
+        << before << " characters before";
+  }
+}
+
 TEST(PhraseConversion, AnUnfinishedTextHoldsBackOnlyWhatAPhraseCouldContinue) {
   const PhraseConverter& converter = PhraseConverter::Get(PhraseConversion::Taiwan);
   std::string out;

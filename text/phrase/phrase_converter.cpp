@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -91,65 +92,127 @@ std::vector<char32_t> CodePoints(std::string_view text) {
 }  // namespace
 
 // The phrases form a trie: a node for every beginning of a phrase, reached
-// from the node of one character shorter through an edge labelled with the
-// next character. The nodes of first characters hang off the character
-// table; the other edges live in one open-addressing hash table.
+// from the node one character shorter through an edge labelled with the next
+// character. The nodes of first characters hang off the character table.
+// The edges live in two open-addressing hash tables, those from a first
+// character (the only ones most text meets) and the deeper ones, each small
+// enough to stay in the processor's second-level cache; in front of the
+// first, a bit set of 32 KB answers "no phrase goes on with this character"
+// for most pairs of characters without touching it.
+//
+// An edge is one 64-bit word: parent node (20 bits), character (21 bits),
+// whether the child ends a phrase and whether it has children (1 bit each),
+// child node (20 bits). A walk reads nothing else until it has its phrase.
 struct PhraseConverter::Tables {
+  // A character's replacement in UTF-8, its bytes in memory order and its
+  // length in the fourth byte, so that it is written with one four-byte
+  // store; 0 when the replacement takes four bytes (see `wide`).
+  using Utf8Entry = std::uint32_t;
   struct Character {
-    char32_t replacement;
+    Utf8Entry utf8;
     std::uint32_t node;  // the trie node of phrases that start with it, or 0
   };
-  struct Node {
-    std::uint32_t value = 0;       // offset of the replacement in `values`
-    std::uint8_t valueBytes = 0;   // 0: no phrase ends here
-    bool hasChildren = false;
+  struct Value {
+    std::uint32_t offset = 0;  // of the replacement in `replacements`
+    std::uint32_t bytes = 0;
+  };
+  static constexpr int kNodeBits = 20, kPointBits = 21;
+  static constexpr std::uint64_t kEndsPhrase = 1ull << (kNodeBits + 1), kHasChildren = 1ull << kNodeBits;
+  static constexpr std::uint64_t kNodeMask = (1ull << kNodeBits) - 1;
+  static constexpr int kFilterBits = 18;
+
+  struct EdgeTable {
+    std::vector<std::uint64_t> slots;
+    std::uint64_t mask = 0;
+
+    static std::uint64_t Hash(std::uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+    void Reserve(std::size_t edges) {
+      std::size_t size = 16;
+      while (size < 2 * edges) size *= 2;
+      slots.assign(size, 0);
+      mask = size - 1;
+    }
+    // The edge word of the key (parent, character), or 0.
+    std::uint64_t Find(std::uint64_t key) const {
+      for (std::size_t slot = (Hash(key) >> 40) & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t edge = slots[slot];
+        if (edge >> (kNodeBits + 2) == key || edge == 0) return edge;
+      }
+    }
+    std::uint64_t* Slot(std::uint64_t key) {
+      std::size_t slot = (Hash(key) >> 40) & mask;
+      while (slots[slot] != 0 && slots[slot] >> (kNodeBits + 2) != key) slot = (slot + 1) & mask;
+      return &slots[slot];
+    }
   };
 
   std::vector<Character> bmp = std::vector<Character>(kBmpSize);
-  std::vector<std::pair<char32_t, Character>> astral;  // sorted by code point
-  // An edge: parent node (20 bits), character (21 bits), child node (20 bits).
-  std::vector<std::uint64_t> edges;
-  std::uint64_t edgeMask = 0;
-  std::vector<Node> nodes = std::vector<Node>(1);  // node 0 stands for none
-  std::string values;
-  std::size_t longestPhraseBytes = 0;
+  std::vector<char32_t> bmpReplacement = std::vector<char32_t>(kBmpSize);
+  struct Astral {
+    char32_t point, replacement;
+    std::uint32_t node;
+  };
+  std::vector<Astral> astral;  // the characters above the BMP that change or start phrases, sorted
+  EdgeTable firstEdges, deeperEdges;
+  std::vector<std::uint64_t> firstFilter = std::vector<std::uint64_t>((1u << kFilterBits) / 64);
+  std::vector<Value> values = std::vector<Value>(1);  // by node; node 0 stands for none
+  std::string replacements;
+  std::size_t longestPhraseBytes = 0, longestPhrase = 0;
 
-  static constexpr int kNodeBits = 20, kPointBits = 21;
+  static std::uint64_t Key(std::uint32_t node, char32_t point) { return static_cast<std::uint64_t>(node) << kPointBits | point; }
+  static std::size_t FilterBit(std::uint64_t key) { return static_cast<std::size_t>(EdgeTable::Hash(key) >> (64 - kFilterBits)); }
+  bool MayFollow(std::uint64_t key) const {
+    const std::size_t bit = FilterBit(key);
+    return firstFilter[bit / 64] >> (bit % 64) & 1;
+  }
 
-  static std::size_t Slot(std::uint64_t key) { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40); }
+  static Utf8Entry EntryOf(char32_t point) {
+    if (point >= 0x10000) return 0;
+    char bytes[4];
+    bytes[3] = static_cast<char>(Encode(point, bytes) - bytes);
+    Utf8Entry entry;
+    std::memcpy(&entry, bytes, 4);
+    return entry;
+  }
+  static std::size_t LengthOf(Utf8Entry entry) {
+    return std::endian::native == std::endian::little ? entry >> 24 : entry & 0xFF;
+  }
 
+  const Astral* FindAstral(char32_t point) const {
+    const auto found = std::lower_bound(astral.begin(), astral.end(), point,
+                                        [](const Astral& entry, char32_t p) { return entry.point < p; });
+    return found != astral.end() && found->point == point ? &*found : nullptr;
+  }
   Character Lookup(char32_t point) const {
     if (point < kBmpSize) return bmp[point];
-    const auto found = std::lower_bound(astral.begin(), astral.end(), point,
-                                        [](const auto& entry, char32_t p) { return entry.first < p; });
-    return found != astral.end() && found->first == point ? found->second : Character{point, 0};
+    const Astral* found = FindAstral(point);
+    return found ? Character{EntryOf(found->replacement), found->node} : Character{0, 0};
   }
-  Character& Entry(char32_t point) {
-    if (point < kBmpSize) return bmp[point];
-    const auto found = std::lower_bound(astral.begin(), astral.end(), point,
-                                        [](const auto& entry, char32_t p) { return entry.first < p; });
-    if (found != astral.end() && found->first == point) return found->second;
-    return astral.insert(found, {point, Character{point, 0}})->second;
+  char32_t Replacement(char32_t point) const {
+    if (point < kBmpSize) return bmpReplacement[point];
+    const Astral* found = FindAstral(point);
+    return found ? found->replacement : point;
   }
 
-  std::uint32_t Child(std::uint32_t node, char32_t point) const {
-    const std::uint64_t key = static_cast<std::uint64_t>(node) << kPointBits | point;
-    for (std::size_t slot = Slot(key) & edgeMask;; slot = (slot + 1) & edgeMask) {
-      const std::uint64_t edge = edges[slot];
-      if (edge == 0) return 0;
-      if (edge >> kNodeBits == key) return static_cast<std::uint32_t>(edge & ((1u << kNodeBits) - 1));
+  // Building.
+  Astral& AstralEntry(char32_t point) {
+    const auto found = std::lower_bound(astral.begin(), astral.end(), point,
+                                        [](const Astral& entry, char32_t p) { return entry.point < p; });
+    if (found != astral.end() && found->point == point) return *found;
+    return *astral.insert(found, Astral{point, point, 0});
+  }
+  void SetReplacement(char32_t point, char32_t replacement) {
+    if (point < kBmpSize) {
+      bmpReplacement[point] = replacement;
+      bmp[point].utf8 = EntryOf(replacement);
+    } else {
+      AstralEntry(point).replacement = replacement;
     }
   }
-  std::uint32_t AddChild(std::uint32_t node, char32_t point) {
-    if (const std::uint32_t child = Child(node, point)) return child;
-    const std::uint64_t key = static_cast<std::uint64_t>(node) << kPointBits | point;
-    std::size_t slot = Slot(key) & edgeMask;
-    while (edges[slot] != 0) slot = (slot + 1) & edgeMask;
-    const auto child = static_cast<std::uint32_t>(nodes.size());
-    nodes.emplace_back();
-    nodes[node].hasChildren = true;
-    edges[slot] = key << kNodeBits | child;
-    return child;
+  std::uint32_t& StartNode(char32_t point) { return point < kBmpSize ? bmp[point].node : AstralEntry(point).node; }
+  std::uint32_t NewNode() {
+    values.emplace_back();
+    return static_cast<std::uint32_t>(values.size() - 1);
   }
 };
 
@@ -186,7 +249,7 @@ Sources SourcesOf(PhraseConversion conversion) {
 std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
   auto tables = std::make_unique<Tables>();
   const Sources sources = SourcesOf(conversion);
-  for (char32_t point = 0; point < kBmpSize; ++point) tables->bmp[point] = {point, 0};
+  for (char32_t point = 0; point < kBmpSize; ++point) tables->SetReplacement(point, point);
 
   // The regional forms apply to what the first step gives, a phrase's
   // replacement or a character's, and to a character it leaves alone.
@@ -196,46 +259,61 @@ std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
       if (from == point) return to;
     return point;
   };
-  std::vector<std::pair<char32_t, char32_t>> base = Pairs(sources.characters);
+  const std::vector<std::pair<char32_t, char32_t>> base = Pairs(sources.characters);
   const auto baseOf = [&](char32_t point) {
     const auto found = std::lower_bound(base.begin(), base.end(), std::pair<char32_t, char32_t>{point, 0});
     return found != base.end() && found->first == point ? found->second : point;
   };
-  for (const auto& [from, to] : variants) tables->Entry(from).replacement = to;
-  for (const auto& [from, to] : base) tables->Entry(from).replacement = variant(to);
+  for (const auto& [from, to] : variants) tables->SetReplacement(from, to);
+  for (const auto& [from, to] : base) tables->SetReplacement(from, variant(to));
 
   // Phrases: "key" or "key\treplacement" with '.' for the character table's.
-  std::size_t keyPoints = 0;
-  for (const char c : sources.phrases) keyPoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  std::size_t slots = 1;
-  while (slots < 2 * keyPoints) slots *= 2;
-  tables->edges.assign(slots, 0);
-  tables->edgeMask = slots - 1;
-  std::string_view rest = sources.phrases;
-  char buffer[4];
-  while (!rest.empty()) {
+  struct Phrase {
+    std::vector<char32_t> key, replacement;
+  };
+  std::vector<Phrase> phrases;
+  std::size_t deeperCount = 0;
+  for (std::string_view rest = sources.phrases; !rest.empty();) {
     const std::size_t lineEnd = rest.find('\n');
     const std::string_view line = rest.substr(0, lineEnd);
     rest.remove_prefix(lineEnd + 1);
     const std::size_t tab = line.find('\t');
-    const std::vector<char32_t> key = CodePoints(line.substr(0, tab));
-    const std::vector<char32_t> given =
-        tab == std::string_view::npos ? std::vector<char32_t>(key.size(), U'.') : CodePoints(line.substr(tab + 1));
-    std::uint32_t node = tables->Entry(key[0]).node;
-    if (node == 0) {
-      node = static_cast<std::uint32_t>(tables->nodes.size());
-      tables->nodes.emplace_back();
-      tables->Entry(key[0]).node = node;
-    }
-    for (std::size_t i = 1; i < key.size(); ++i) node = tables->AddChild(node, key[i]);
-    Tables::Node& end = tables->nodes[node];
-    end.value = static_cast<std::uint32_t>(tables->values.size());
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      const char32_t point = variant(given[i] == U'.' ? baseOf(key[i]) : given[i]);
-      tables->values.append(buffer, static_cast<std::size_t>(Encode(point, buffer) - buffer));
-    }
-    end.valueBytes = static_cast<std::uint8_t>(tables->values.size() - end.value);
+    Phrase phrase{CodePoints(line.substr(0, tab)), {}};
+    const std::vector<char32_t> given = tab == std::string_view::npos ? std::vector<char32_t>(phrase.key.size(), U'.')
+                                                                      : CodePoints(line.substr(tab + 1));
+    for (std::size_t i = 0; i < phrase.key.size(); ++i)
+      phrase.replacement.push_back(variant(given[i] == U'.' ? baseOf(phrase.key[i]) : given[i]));
+    deeperCount += phrase.key.size() - 2;
     tables->longestPhraseBytes = std::max(tables->longestPhraseBytes, line.substr(0, tab).size());
+    tables->longestPhrase = std::max(tables->longestPhrase, phrase.key.size());
+    phrases.push_back(std::move(phrase));
+  }
+  tables->firstEdges.Reserve(phrases.size());
+  tables->deeperEdges.Reserve(deeperCount);
+  char buffer[4];
+  for (const Phrase& phrase : phrases) {
+    std::uint32_t node = tables->StartNode(phrase.key[0]);
+    if (node == 0) node = tables->StartNode(phrase.key[0]) = tables->NewNode();
+    for (std::size_t i = 1; i < phrase.key.size(); ++i) {
+      const std::uint64_t key = Tables::Key(node, phrase.key[i]);
+      Tables::EdgeTable& edges = i == 1 ? tables->firstEdges : tables->deeperEdges;
+      std::uint64_t* edge = edges.Slot(key);
+      if (*edge == 0) {
+        *edge = key << (Tables::kNodeBits + 2) | tables->NewNode();
+        if (i == 1) {
+          const std::size_t bit = Tables::FilterBit(key);
+          tables->firstFilter[bit / 64] |= 1ull << (bit % 64);
+        }
+      }
+      if (i + 1 < phrase.key.size()) *edge |= Tables::kHasChildren;
+      if (i + 1 == phrase.key.size()) *edge |= Tables::kEndsPhrase;
+      node = static_cast<std::uint32_t>(*edge & Tables::kNodeMask);
+    }
+    Tables::Value& value = tables->values[node];
+    value.offset = static_cast<std::uint32_t>(tables->replacements.size());
+    for (const char32_t point : phrase.replacement)
+      tables->replacements.append(buffer, static_cast<std::size_t>(Encode(point, buffer) - buffer));
+    value.bytes = static_cast<std::uint32_t>(tables->replacements.size() - value.offset);
   }
   return tables;
 }
@@ -255,78 +333,166 @@ const PhraseConverter& PhraseConverter::Get(PhraseConversion conversion) {
 
 std::size_t PhraseConverter::MaxHeldBack() const { return tables_->longestPhraseBytes + 3; }
 
-char32_t PhraseConverter::ConvertCodePoint(char32_t codePoint) const {
-  return tables_->Lookup(codePoint).replacement;
-}
+char32_t PhraseConverter::ConvertCodePoint(char32_t codePoint) const { return tables_->Replacement(codePoint); }
 
+// The text goes in runs: ASCII, which no phrase holds, is copied eight bytes
+// at a time; every other run, up to kRun characters, is first decoded and
+// looked up whole (character, replacement, first trie edge: loads that do
+// not wait for each other), then cut into phrases from the left. A run cut
+// at kRun characters gives up its last longestPhrase characters to the next
+// run, so that no walk reaches past what is decoded.
 std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::string& out) const {
   const Tables& tables = *tables_;
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = begin + text.size();
   const auto* p = begin;
+  constexpr std::size_t kRun = 512;
+  constexpr char32_t kIllFormedByte = 0xFFFFFFFF;
   // Output goes through a buffer on the stack, appended when nearly full:
-  // the string is never filled ahead of what is written.
-  constexpr std::size_t kBufferSize = 16384, kRoom = 256;
+  // the string is never filled ahead of what is written. A run writes at
+  // most four bytes a character, and stores may reach four bytes further.
+  constexpr std::size_t kBufferSize = 32768, kRoom = 4 * kRun + 8;
   char buffer[kBufferSize];
   char* o = buffer;
   const auto flush = [&] {
     out.append(buffer, static_cast<std::size_t>(o - buffer));
     o = buffer;
   };
+  const unsigned char* at[kRun + 1];
+  char32_t points[kRun];
+  Tables::Utf8Entry utf8[kRun];
+  std::uint32_t nodes[kRun];
+  std::uint64_t firstEdges[kRun];
+  const auto emit = [&](std::size_t i) {
+    if (utf8[i] != 0) {
+      std::memcpy(o, &utf8[i], 4);
+      o += Tables::LengthOf(utf8[i]);
+    } else {  // a replacement of four bytes
+      o = Encode(tables.Replacement(points[i]), o);
+    }
+  };
+
   while (p < end) {
     if (o > buffer + kBufferSize - kRoom) flush();
-    if (*p < 0x80) {  // a run of ASCII, copied as it is
-      const auto* run = p;
-      const auto* limit = std::min(end, p + (buffer + kBufferSize - o));
+    if (*p < 0x80) {
+      const unsigned char* run = p;
+      const unsigned char* limit = std::min(end, p + (buffer + kBufferSize - o) - 8);
+      for (std::uint64_t word; run + 8 <= limit; run += 8) {
+        std::memcpy(&word, run, 8);
+        if (word & 0x8080808080808080ull) break;
+      }
       while (run < limit && *run < 0x80) ++run;
       std::memcpy(o, p, static_cast<std::size_t>(run - p));
       o += run - p;
       p = run;
       continue;
     }
-    char32_t point;
-    const int length = Decode(p, end, point);
-    if (length == kIncomplete && !atEnd) break;
-    if (length <= 0) {  // ill-formed: the byte stays, and starts nothing
-      *o++ = static_cast<char>(*p++);
-      continue;
-    }
-    const Tables::Character character = tables.Lookup(point);
-    if (character.node != 0) {
-      // Walk the trie as far as the text follows it; the last node passed
-      // that ends a phrase is the longest phrase here.
-      std::uint32_t node = character.node;
-      const unsigned char* q = p + length;
-      const unsigned char* matchEnd = nullptr;
-      std::uint32_t match = 0;
-      bool undecided = false;
-      while (tables.nodes[node].hasChildren) {
-        char32_t next;
-        const int nextLength = q < end ? Decode(q, end, next) : kIncomplete;
-        if (nextLength == kIncomplete) {
-          undecided = !atEnd;
+
+    // Decode and look up a run of other characters.
+    std::size_t n = 0;
+    const unsigned char* q = p;
+    bool cutOff = false;  // the text ends inside a sequence that more text could finish
+    while (n < kRun && q < end && *q >= 0x80) {
+      char32_t point;
+      int length = Decode(q, end, point);
+      if (length == kIncomplete) {
+        if (!atEnd) {
+          cutOff = true;
           break;
         }
-        if (nextLength == kIllFormed) break;
-        node = tables.Child(node, next);
-        if (node == 0) break;
-        q += nextLength;
-        if (tables.nodes[node].valueBytes != 0) {
-          matchEnd = q;
-          match = node;
-        }
+        length = kIllFormed;
       }
-      if (undecided) break;
-      if (matchEnd != nullptr) {
-        const Tables::Node& found = tables.nodes[match];
-        std::memcpy(o, tables.values.data() + found.value, found.valueBytes);
-        o += found.valueBytes;
-        p = matchEnd;
-        continue;
+      at[n] = q;
+      if (length == kIllFormed) {  // the byte stays, and starts nothing
+        points[n] = kIllFormedByte;
+        const char bytes[4] = {static_cast<char>(*q), 0, 0, 1};
+        std::memcpy(&utf8[n], bytes, 4);
+        nodes[n] = 0;
+        q += 1;
+      } else {
+        const Tables::Character character = tables.Lookup(point);
+        points[n] = point;
+        utf8[n] = character.utf8;
+        nodes[n] = character.node;
+        q += length;
+      }
+      ++n;
+    }
+    at[n] = q;
+    // The first edges of the whole run, in passes without branches to
+    // mispredict: the loads of the first overlap, and the later passes find
+    // their cache lines there.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      if (nodes[i] == 0) continue;
+      const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
+      const std::size_t bit = Tables::FilterBit(key);
+      __builtin_prefetch(&tables.firstFilter[bit / 64]);
+      __builtin_prefetch(&tables.firstEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.firstEdges.mask]);
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      firstEdges[i] = 0;
+      if (nodes[i] != 0 && points[i + 1] != kIllFormedByte) {
+        const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
+        if (tables.MayFollow(key)) firstEdges[i] = tables.firstEdges.Find(key);
       }
     }
-    o = Encode(character.replacement, o);
-    p += length;
+    if (n > 0) firstEdges[n - 1] = 0;
+    for (std::size_t i = 0; i + 2 < n; ++i) {
+      if (firstEdges[i] & Tables::kHasChildren) {
+        const std::uint64_t key = Tables::Key(static_cast<std::uint32_t>(firstEdges[i] & Tables::kNodeMask), points[i + 2]);
+        __builtin_prefetch(&tables.deeperEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.deeperEdges.mask]);
+      }
+    }
+    // Where the text may go on past the run: a run cut at kRun characters,
+    // or the end of an unfinished text. An ASCII byte ends every phrase.
+    const bool runCut = n == kRun && q < end && *q >= 0x80;
+    const bool mayGoOn = !atEnd && (q == end || cutOff);
+    const std::size_t limit = runCut ? n - tables.longestPhrase : n;
+
+    std::size_t i = 0;
+    bool undecided = false;
+    while (i < limit) {
+      std::uint64_t edge = firstEdges[i];
+      if (edge == 0) {
+        // The last character of an unfinished text may start a phrase
+        // that the next text finishes.
+        if (mayGoOn && i + 1 == n && nodes[i] != 0) {
+          undecided = true;
+          break;
+        }
+        emit(i++);
+        continue;
+      }
+      // Walk the trie as far as the run follows it; the last node passed
+      // that ends a phrase is the longest phrase here.
+      std::size_t j = i + 2, matchEnd = 0;
+      auto node = static_cast<std::uint32_t>(edge & Tables::kNodeMask);
+      std::uint32_t match = 0;
+      if (edge & Tables::kEndsPhrase) matchEnd = j, match = node;
+      while (edge & Tables::kHasChildren) {
+        if (j == n) {
+          undecided = mayGoOn;
+          break;
+        }
+        if (points[j] == kIllFormedByte) break;
+        edge = tables.deeperEdges.Find(Tables::Key(node, points[j]));
+        if (edge == 0) break;
+        node = static_cast<std::uint32_t>(edge & Tables::kNodeMask);
+        ++j;
+        if (edge & Tables::kEndsPhrase) matchEnd = j, match = node;
+      }
+      if (undecided) break;
+      if (matchEnd != 0) {
+        const Tables::Value& found = tables.values[match];
+        std::memcpy(o, tables.replacements.data() + found.offset, found.bytes);
+        o += found.bytes;
+        i = matchEnd;
+      } else {
+        emit(i++);
+      }
+    }
+    p = at[i];
+    if (undecided || (cutOff && i == n)) break;
   }
   flush();
   return static_cast<std::size_t>(p - begin);
