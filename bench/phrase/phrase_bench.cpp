@@ -7,6 +7,7 @@
 //   phrase_bench --first-use               the first conversion of a process, tables included
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -44,15 +45,26 @@ struct Timed {
   std::vector<double> seconds;
 };
 
+double ThreadCpuSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Wall time, and the processor time of this thread, which a machine busy
+// with other work does not inflate.
 int FirstUse() {
   // Nothing before this has touched the tables.
   const auto start = Clock::now();
+  const double cpuStart = ThreadCpuSeconds();
   const std::string out = PhraseConverter::Get(PhraseConversion::Taiwan).Convert("头发");
-  const double taiwan = Seconds(start);
+  const double taiwan = Seconds(start), taiwanCpu = ThreadCpuSeconds() - cpuStart;
   const auto second = Clock::now();
+  const double cpuSecond = ThreadCpuSeconds();
   PhraseConverter::Get(PhraseConversion::Simplified).Convert("頭髮");
-  const double simplified = Seconds(second);
-  std::printf("first use: s2tw %.2f ms, then t2s %.2f ms (%s)\n", taiwan * 1e3, simplified * 1e3, out.c_str());
+  const double simplified = Seconds(second), simplifiedCpu = ThreadCpuSeconds() - cpuSecond;
+  std::printf("first use: s2tw %.2f ms wall %.2f ms cpu, then t2s %.2f ms wall %.2f ms cpu (%s)\n", taiwan * 1e3,
+              taiwanCpu * 1e3, simplified * 1e3, simplifiedCpu * 1e3, out.c_str());
   return 0;
 }
 

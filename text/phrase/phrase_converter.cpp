@@ -268,52 +268,73 @@ std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
   for (const auto& [from, to] : base) tables->SetReplacement(from, variant(to));
 
   // Phrases: "key" or "key\treplacement" with '.' for the character table's.
-  struct Phrase {
-    std::vector<char32_t> key, replacement;
-  };
-  std::vector<Phrase> phrases;
-  std::size_t deeperCount = 0;
+  // A first pass counts the edges, so that the tables never grow; the
+  // second inserts each phrase straight from its line.
+  std::size_t phraseCount = 0, deeperCount = 0;
+  {
+    std::size_t points = 0;
+    bool inKey = true;
+    for (const char c : sources.phrases) {
+      if (c == '\n') {
+        ++phraseCount;
+        deeperCount += points - 2;
+        points = 0;
+        inKey = true;
+      } else if (c == '\t') {
+        inKey = false;
+      } else if (inKey && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        ++points;
+      }
+    }
+  }
+  tables->firstEdges.Reserve(phraseCount);
+  tables->deeperEdges.Reserve(deeperCount);
+  tables->values.reserve(phraseCount + deeperCount + kBmpSize / 16);
+  tables->replacements.reserve(sources.phrases.size());
+  char buffer[4];
   for (std::string_view rest = sources.phrases; !rest.empty();) {
     const std::size_t lineEnd = rest.find('\n');
     const std::string_view line = rest.substr(0, lineEnd);
     rest.remove_prefix(lineEnd + 1);
     const std::size_t tab = line.find('\t');
-    Phrase phrase{CodePoints(line.substr(0, tab)), {}};
-    const std::vector<char32_t> given = tab == std::string_view::npos ? std::vector<char32_t>(phrase.key.size(), U'.')
-                                                                      : CodePoints(line.substr(tab + 1));
-    for (std::size_t i = 0; i < phrase.key.size(); ++i)
-      phrase.replacement.push_back(variant(given[i] == U'.' ? baseOf(phrase.key[i]) : given[i]));
-    deeperCount += phrase.key.size() - 2;
-    tables->longestPhraseBytes = std::max(tables->longestPhraseBytes, line.substr(0, tab).size());
-    tables->longestPhrase = std::max(tables->longestPhrase, phrase.key.size());
-    phrases.push_back(std::move(phrase));
-  }
-  tables->firstEdges.Reserve(phrases.size());
-  tables->deeperEdges.Reserve(deeperCount);
-  char buffer[4];
-  for (const Phrase& phrase : phrases) {
-    std::uint32_t node = tables->StartNode(phrase.key[0]);
-    if (node == 0) node = tables->StartNode(phrase.key[0]) = tables->NewNode();
-    for (std::size_t i = 1; i < phrase.key.size(); ++i) {
-      const std::uint64_t key = Tables::Key(node, phrase.key[i]);
-      Tables::EdgeTable& edges = i == 1 ? tables->firstEdges : tables->deeperEdges;
+    const std::string_view keyText = line.substr(0, tab);
+    std::string_view given = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    tables->longestPhraseBytes = std::max(tables->longestPhraseBytes, keyText.size());
+    const auto* k = reinterpret_cast<const unsigned char*>(keyText.data());
+    const auto* const keyEnd = k + keyText.size();
+    const auto* g = reinterpret_cast<const unsigned char*>(given.data());
+    const auto* const givenEnd = g + given.size();
+    std::uint32_t node = 0;
+    std::size_t length = 0;
+    const std::size_t valueOffset = tables->replacements.size();
+    while (k < keyEnd) {
+      char32_t point = 0, replacement = U'.';
+      k += Decode(k, keyEnd, point);
+      if (g < givenEnd) g += Decode(g, givenEnd, replacement);
+      replacement = variant(replacement == U'.' ? baseOf(point) : replacement);
+      tables->replacements.append(buffer, static_cast<std::size_t>(Encode(replacement, buffer) - buffer));
+      if (length++ == 0) {
+        node = tables->StartNode(point);
+        if (node == 0) node = tables->StartNode(point) = tables->NewNode();
+        continue;
+      }
+      const std::uint64_t key = Tables::Key(node, point);
+      Tables::EdgeTable& edges = length == 2 ? tables->firstEdges : tables->deeperEdges;
       std::uint64_t* edge = edges.Slot(key);
       if (*edge == 0) {
         *edge = key << (Tables::kNodeBits + 2) | tables->NewNode();
-        if (i == 1) {
+        if (length == 2) {
           const std::size_t bit = Tables::FilterBit(key);
           tables->firstFilter[bit / 64] |= 1ull << (bit % 64);
         }
       }
-      if (i + 1 < phrase.key.size()) *edge |= Tables::kHasChildren;
-      if (i + 1 == phrase.key.size()) *edge |= Tables::kEndsPhrase;
+      if (k < keyEnd) *edge |= Tables::kHasChildren;
+      if (k == keyEnd) *edge |= Tables::kEndsPhrase;
       node = static_cast<std::uint32_t>(*edge & Tables::kNodeMask);
     }
-    Tables::Value& value = tables->values[node];
-    value.offset = static_cast<std::uint32_t>(tables->replacements.size());
-    for (const char32_t point : phrase.replacement)
-      tables->replacements.append(buffer, static_cast<std::size_t>(Encode(point, buffer) - buffer));
-    value.bytes = static_cast<std::uint32_t>(tables->replacements.size() - value.offset);
+    tables->longestPhrase = std::max(tables->longestPhrase, length);
+    tables->values[node] = {static_cast<std::uint32_t>(valueOffset),
+                            static_cast<std::uint32_t>(tables->replacements.size() - valueOffset)};
   }
   return tables;
 }
