@@ -38,11 +38,13 @@ Spread SpreadOf(std::vector<double> values) {
   return {median, values.front(), values.back()};
 }
 
+double ThreadCpuSeconds();
+
 struct Timed {
   std::string name;
   const std::string* text;
   std::function<void(std::string_view, std::string&)> convert;
-  std::vector<double> seconds;
+  std::vector<double> seconds, cpuSeconds;
 };
 
 double ThreadCpuSeconds() {
@@ -96,14 +98,14 @@ int main(int argc, char** argv) {
     return [&converter](std::string_view text, std::string& out) { converter.Append(text, true, out); };
   };
   std::vector<Timed> timed = {
-      {"mixed  table (window)  ", &mixed, table, {}},
-      {"mixed  phrase s2tw     ", &mixed, phraseWith(taiwan), {}},
-      {"mixed  table, Trad. in ", &mixedTraditional, table, {}},
-      {"mixed  phrase t2s      ", &mixedTraditional, phraseWith(simplified), {}},
-      {"pure   table (window)  ", &pure, table, {}},
-      {"pure   phrase s2tw     ", &pure, phraseWith(taiwan), {}},
-      {"pure   table, Trad. in ", &pureTraditional, table, {}},
-      {"pure   phrase t2s      ", &pureTraditional, phraseWith(simplified), {}},
+      {"mixed  table (window)  ", &mixed, table, {}, {}},
+      {"mixed  phrase s2tw     ", &mixed, phraseWith(taiwan), {}, {}},
+      {"mixed  table, Trad. in ", &mixedTraditional, table, {}, {}},
+      {"mixed  phrase t2s      ", &mixedTraditional, phraseWith(simplified), {}, {}},
+      {"pure   table (window)  ", &pure, table, {}, {}},
+      {"pure   phrase s2tw     ", &pure, phraseWith(taiwan), {}, {}},
+      {"pure   table, Trad. in ", &pureTraditional, table, {}, {}},
+      {"pure   phrase t2s      ", &pureTraditional, phraseWith(simplified), {}, {}},
   };
   std::string out;
   out.reserve(2 * std::max(mixedTraditional.size(), pureTraditional.size()));
@@ -115,24 +117,32 @@ int main(int argc, char** argv) {
     for (Timed& t : timed) {
       out.clear();
       const auto start = Clock::now();
+      const double cpuStart = ThreadCpuSeconds();
       t.convert(*t.text, out);
       t.seconds.push_back(Seconds(start));
+      t.cpuSeconds.push_back(ThreadCpuSeconds() - cpuStart);
     }
   }
-  std::printf("%d runs, medians (range); MB of UTF-8 input per second\n", runs);
-  for (const Timed& t : timed) {
-    const Spread s = SpreadOf(t.seconds);
-    const double mb = static_cast<double>(t.text->size()) / 1e6;
-    std::printf("  %s %7.1f MB in %7.1f ms (%.1f-%.1f)  %7.1f MB/s\n", t.name.c_str(), mb, s.median * 1e3,
-                s.low * 1e3, s.high * 1e3, mb / s.median);
-  }
-  // Each phrase conversion's time over the table's on the same text, run by run.
-  std::printf("phrase time / table time on the same text, per run: median (range)\n");
-  for (std::size_t i = 0; i + 1 < timed.size(); i += 2) {
-    std::vector<double> ratios;
-    for (int run = 0; run < runs; ++run) ratios.push_back(timed[i + 1].seconds[run] / timed[i].seconds[run]);
-    const Spread s = SpreadOf(ratios);
-    std::printf("  %s/ table  %.2f (%.2f-%.2f)\n", timed[i + 1].name.c_str(), s.median, s.low, s.high);
+  // Wall time, and this thread's processor time, which other work on a busy
+  // machine does not inflate (its caches it still may).
+  for (const bool cpu : {false, true}) {
+    std::printf("%d runs, %s time, medians (range); MB of UTF-8 input per second\n", runs, cpu ? "thread CPU" : "wall");
+    for (const Timed& t : timed) {
+      const Spread s = SpreadOf(cpu ? t.cpuSeconds : t.seconds);
+      const double mb = static_cast<double>(t.text->size()) / 1e6;
+      std::printf("  %s %7.1f MB in %7.1f ms (%.1f-%.1f)  %7.1f MB/s\n", t.name.c_str(), mb, s.median * 1e3,
+                  s.low * 1e3, s.high * 1e3, mb / s.median);
+    }
+    // Each phrase conversion's time over the table's on the same text, run by run.
+    std::printf("phrase time / table time on the same text, per run: median (range)\n");
+    for (std::size_t i = 0; i + 1 < timed.size(); i += 2) {
+      std::vector<double> ratios;
+      for (int run = 0; run < runs; ++run)
+        ratios.push_back(cpu ? timed[i + 1].cpuSeconds[run] / timed[i].cpuSeconds[run]
+                             : timed[i + 1].seconds[run] / timed[i].seconds[run]);
+      const Spread s = SpreadOf(ratios);
+      std::printf("  %s/ table  %.2f (%.2f-%.2f)\n", timed[i + 1].name.c_str(), s.median, s.low, s.high);
+    }
   }
   return 0;
 }
