@@ -367,12 +367,13 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = begin + text.size();
   const auto* p = begin;
-  constexpr std::size_t kRun = 512;
+  constexpr std::size_t kRun = 256;
   constexpr char32_t kIllFormedByte = 0xFFFFFFFF;
   // Output goes through a buffer on the stack, appended when nearly full:
   // the string is never filled ahead of what is written. A run writes at
   // most four bytes a character, and stores may reach four bytes further.
-  constexpr std::size_t kBufferSize = 32768, kRoom = 4 * kRun + 8;
+  // About 24 KB of stack in all: the page's module has 64 KB.
+  constexpr std::size_t kBufferSize = 16384, kRoom = 4 * kRun + 8;
   char buffer[kBufferSize];
   char* o = buffer;
   const auto flush = [&] {
