@@ -60,6 +60,10 @@ const VantrelleEngine = (() => {
       styleCount: exports.vt_style_count(),
       martian: (text) => take(exports.vt_martian(put(text))),
       traditional: (text) => take(exports.vt_traditional(put(text))),
+      // Phrase by phrase. region: "tw", "hk" or "none".
+      traditionalPhrases: (text, region) =>
+        take(exports.vt_phrases({ tw: 0, hk: 1, none: 2 }[region] ?? 0, put(text))),
+      simplified: (text) => take(exports.vt_phrases(3, put(text))),
       // style: 1 to styleCount, in the window's order.
       decorate: (style, nickname) => take(exports.vt_decorate(style, put(nickname))),
     });

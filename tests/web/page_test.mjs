@@ -66,8 +66,13 @@ async function companionGroup(browser) {
   for (const { name, text } of cases) {
     // The text box, both conversions, each from the freshly typed text.
     const typed = asTyped(text, true);
-    // The page's Traditional button is the window's character table.
-    for (const [button, command] of [["#to-martian", ["martian"]], ["#to-traditional", ["traditional", "--by-character"]]]) {
+    // The page's Traditional button converts phrase by phrase, in the
+    // standard the choice beside it names.
+    for (const [button, command, region] of [
+      ["#to-martian", ["martian"], "tw"], ["#to-traditional", ["traditional"], "tw"],
+      ["#to-traditional", ["traditional", "--region", "hk"], "hk"],
+      ["#to-traditional", ["traditional", "--region", "none"], "none"], ["#to-simplified", ["simplified"], "tw"]]) {
+      await page.evaluate(`document.getElementById("region").value = ${JSON.stringify(region)}`);
       await typeInto(page, "#text", text);
       const before = await readString(page, "document.getElementById('text').value");
       if (!check(before === typed, `${name}: the text box does not hold what was typed: ${describeDifference(before, typed)}`))
@@ -95,6 +100,19 @@ async function companionGroup(browser) {
     // The sample stands in for an empty box and cannot be copied.
     const disabled = await page.evaluate("[...document.querySelectorAll('.styles .copy')].filter((b) => b.disabled).length");
     check(disabled === (empty ? kStyles : 0), `${name}: ${disabled} copy buttons disabled`);
+  }
+  // A longer text, phrases in every line, through each conversion.
+  const longer = "他的头发很长，发展很快。复制和复杂，于是在后面看见皇后。一只猫只有一个干燥的窝，干部们说：\n".repeat(60) +
+    "中華人民共和國的頭髮發展，一隻貓。\n".repeat(20);
+  for (const [button, command, region] of [
+    ["#to-traditional", ["traditional"], "tw"], ["#to-traditional", ["traditional", "--region", "hk"], "hk"],
+    ["#to-traditional", ["traditional", "--region", "none"], "none"], ["#to-simplified", ["simplified"], "tw"]]) {
+    await page.evaluate(`document.getElementById("region").value = ${JSON.stringify(region)}`);
+    await typeInto(page, "#text", longer);
+    await page.click(button);
+    const shown = await readString(page, "document.getElementById('text').value");
+    const expected = companion(tool, command, asTyped(longer, true));
+    check(shown === expected, `the longer text, ${command}: ${describeDifference(shown, expected)}`);
   }
   checkRequests(page, "file://");
 }
