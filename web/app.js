@@ -126,6 +126,9 @@
       showStyles();
       document.documentElement.dataset.ready = "true";
       performance.mark("vantrelle-ready");
+      // The phrase tables of 转换为繁体字 take tens of milliseconds to build:
+      // built once the page is idle, not at the first press.
+      (window.requestIdleCallback || ((work) => setTimeout(work, 200)))(() => engine.preparePhrases());
     }
 
     loading.then(start, (error) => {

@@ -64,6 +64,8 @@ const VantrelleEngine = (() => {
       traditionalPhrases: (text, region) =>
         take(exports.vt_phrases({ tw: 0, hk: 1, none: 2 }[region] ?? 0, put(text))),
       simplified: (text) => take(exports.vt_phrases(3, put(text))),
+      // Builds the tables of the Taiwan standard (converting nothing).
+      preparePhrases: () => { exports.vt_phrases(0, 0); },
       // style: 1 to styleCount, in the window's order.
       decorate: (style, nickname) => take(exports.vt_decorate(style, put(nickname))),
     });
