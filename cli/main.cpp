@@ -1,6 +1,7 @@
 // vantrelle-text: the text services of Vantrelle for scripts and terminals.
 // Reads the files it is given, or standard input, a piece at a time and
 // writes the result as it goes; see cli/README.md and cli/manual.txt.
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -43,11 +44,17 @@ constexpr std::string_view kSampleNickname = "QQ\x8C\x9A\xB1\xB4"sv;
 // An argument in the form the system gave it (file names) and in UTF-8.
 using Argument = NamedFile;
 
-enum class Command { Martian, Traditional, Plain, Decorate, Styles };
+using vantrelle::phrase::PhraseConversion;
+
+enum class Command { Martian, Traditional, Simplified, Plain, Decorate, Styles };
 
 struct Invocation {
   Command command = Command::Martian;
   bool gbk = false;
+  // traditional: phrase by phrase in the standard of --region, or with
+  // --by-character through the window's table.
+  bool byCharacter = false;
+  PhraseConversion phrase = PhraseConversion::Taiwan;
   std::size_t style = 0;  // 0-based row of NicknameStyleTable, for Decorate
   std::vector<Argument> files;
   std::optional<Argument> output;
@@ -99,7 +106,8 @@ struct EarlyAnswer {
 Invocation ParseArguments(const std::vector<Argument>& args) {
   std::vector<Argument> words;
   std::optional<Argument> output;
-  bool gbk = false;
+  bool gbk = false, byCharacter = false;
+  std::optional<std::string> region;
   bool optionsEnded = false;
   auto setOutput = [&](Argument file) {
     if (output) UsageError("more than one output file");
@@ -119,6 +127,12 @@ Invocation ParseArguments(const std::vector<Argument>& args) {
       throw EarlyAnswer{kVersionText};
     } else if (text == "--gbk") {
       gbk = true;
+    } else if (text == "--by-character") {
+      byCharacter = true;
+    } else if (text == "--region" || text.rfind("--region=", 0) == 0) {
+      if (region) UsageError("more than one --region");
+      if (text == "--region" && i + 1 == args.size()) UsageError("--region: missing region (tw, hk or none)");
+      region = text == "--region" ? args[++i].name : std::string(text.substr(9));
     } else if (text == "-o" || text == "--output") {
       if (i + 1 == args.size()) UsageError(std::string(text) + ": missing file name");
       setOutput(args[++i]);
@@ -141,6 +155,7 @@ Invocation ParseArguments(const std::vector<Argument>& args) {
   } kCommands[] = {
       {"martian", Command::Martian, 0, true},
       {"traditional", Command::Traditional, 0, true},
+      {"simplified", Command::Simplified, 0, true},
       {"plain", Command::Plain, 0, true},
       {"decorate", Command::Decorate, 1, true},
       {"styles", Command::Styles, 0, false},
@@ -154,6 +169,21 @@ Invocation ParseArguments(const std::vector<Argument>& args) {
     invocation.command = entry.command;
     invocation.gbk = gbk;
     if (entry.command == Command::Decorate) invocation.style = ParseStyleNumber(words[1].name);
+    if ((region || byCharacter) && entry.command != Command::Traditional)
+      UsageError(std::string(region ? "--region" : "--by-character") + " applies to traditional only");
+    if (region && byCharacter) UsageError("--region and --by-character exclude each other");
+    invocation.byCharacter = byCharacter;
+    if (entry.command == Command::Simplified) invocation.phrase = PhraseConversion::Simplified;
+    if (region) {
+      static constexpr struct {
+        std::string_view name;
+        PhraseConversion conversion;
+      } kRegions[] = {{"tw", PhraseConversion::Taiwan}, {"hk", PhraseConversion::HongKong}, {"none", PhraseConversion::Traditional}};
+      const auto found = std::find_if(std::begin(kRegions), std::end(kRegions),
+                                      [&](const auto& known) { return known.name == *region; });
+      if (found == std::end(kRegions)) UsageError("region must be tw, hk or none, not " + Quoted(*region));
+      invocation.phrase = found->conversion;
+    }
     invocation.files.assign(words.begin() + 1 + static_cast<std::ptrdiff_t>(entry.operands), words.end());
     invocation.output = std::move(output);
     return invocation;
@@ -177,9 +207,12 @@ std::string ListStyles(bool gbk) {
 // Streams one input through the service: each piece read is converted and
 // written before the next is read.
 void ServeInput(const Invocation& invocation, Input& input, Output& output, std::string& out) {
-  static constexpr Service kServices[] = {Service::Martian, Service::Traditional, Service::Plain, Service::Decorate};
-  TextStream stream(kServices[static_cast<int>(invocation.command)], invocation.gbk,
-                    NicknameStyleTable[invocation.style]);
+  Service service = Service::Phrase;
+  if (invocation.command == Command::Martian) service = Service::Martian;
+  if (invocation.command == Command::Plain) service = Service::Plain;
+  if (invocation.command == Command::Decorate) service = Service::Decorate;
+  if (invocation.command == Command::Traditional && invocation.byCharacter) service = Service::Traditional;
+  TextStream stream(service, invocation.gbk, NicknameStyleTable[invocation.style], invocation.phrase);
   bool fine = true;
   for (std::string_view piece; fine && !(piece = input.Read()).empty();) {
     fine = stream.Feed(piece, out);
@@ -190,9 +223,17 @@ void ServeInput(const Invocation& invocation, Input& input, Output& output, std:
   output.Write(out);
   out.clear();
   if (!fine) {
-    char message[96];
-    std::snprintf(message, sizeof message, ": not valid UTF-8 at byte offset %llu (byte 0x%02X)",
-                  static_cast<unsigned long long>(stream.error()->offset), static_cast<unsigned>(stream.error()->byte));
+    char message[160];
+    if (stream.error()->notInGbk != 0) {
+      std::snprintf(message, sizeof message,
+                    ": the character at byte offset %llu becomes U+%04X, which GBK cannot encode"
+                    " (convert UTF-8, or use --by-character)",
+                    static_cast<unsigned long long>(stream.error()->offset),
+                    static_cast<unsigned>(stream.error()->notInGbk));
+    } else {
+      std::snprintf(message, sizeof message, ": not valid UTF-8 at byte offset %llu (byte 0x%02X)",
+                    static_cast<unsigned long long>(stream.error()->offset), static_cast<unsigned>(stream.error()->byte));
+    }
     throw Failure(input.name() + message + (stream.error()->readsAsGbk ? "; it looks like GBK: try --gbk" : ""));
   }
   if (stream.LooksLikeUtf8()) PrintMessage(input.name() + ": warning: this looks like UTF-8, not GBK (drop --gbk)");

@@ -27,7 +27,7 @@ def parse(path):
             blocks.append(("para", text))
         pending, term = [], None
 
-    for raw in open(path, encoding="ascii"):
+    for raw in open(path, encoding="utf-8"):
         line = raw.rstrip("\n")
         if line.startswith("#"):
             continue
@@ -192,7 +192,7 @@ def main():
     parser.add_argument("--date-epoch", default="", help="seconds since 1970 for the page's date; none: no date")
     parser.add_argument("--header", required=True)
     parser.add_argument("--manual", required=True, help="the roff page; a .gz copy is written beside it")
-    parser.add_argument("--text", required=True, help="the manual as plain text, LF line ends")
+    parser.add_argument("--text", required=True, help="the manual as plain text, UTF-8 with LF line ends")
     parser.add_argument("--text-name", required=True, help="the plain text manual's name as Windows users get it")
     args = parser.parse_args()
     name, summary, sections = parse(args.source)
@@ -202,7 +202,7 @@ def main():
     unix_help = help_text(name, sections, f"See 'man {name}' for the details.")
     windows_help = help_text(name, sections, f"See {args.text_name}, beside {name}.exe, for the details.")
     write_if_changed(args.header, cxx_header(unix_help, windows_help).encode("ascii"))
-    write_if_changed(args.text, text_manual(name, summary, sections, args.version).encode("ascii"))
+    write_if_changed(args.text, text_manual(name, summary, sections, args.version).encode("utf-8"))
     page = manual_page(name, summary, sections, args.version, date).encode("ascii")
     write_if_changed(args.manual, page)
     write_if_changed(args.manual + ".gz", gzip.compress(page, compresslevel=9, mtime=0))

@@ -18,9 +18,51 @@ std::size_t GbkBoundary(std::string_view text) {
   return run % 2 ? text.size() - 1 : text.size();
 }
 
+// In GBK mode a phrase conversion works on Unicode text. A byte sequence
+// that is no GBK character crosses it as a code point of the supplementary
+// private use area, which GBK never gives and no table holds: U+F0000 plus
+// its bytes (a lone byte, or lead << 8 | trail), and becomes those bytes again.
+constexpr char32_t kUndecodedBase = 0xF0000, kUndecodedLast = 0xFFFFF;
+
+void AppendUtf8(char32_t point, std::string& out) {
+  if (point < 0x80) {
+    out += static_cast<char>(point);
+  } else if (point < 0x800) {
+    out += {static_cast<char>(0xC0 | point >> 6), static_cast<char>(0x80 | (point & 0x3F))};
+  } else if (point < 0x10000) {
+    out += {static_cast<char>(0xE0 | point >> 12), static_cast<char>(0x80 | (point >> 6 & 0x3F)),
+            static_cast<char>(0x80 | (point & 0x3F))};
+  } else {
+    out += {static_cast<char>(0xF0 | point >> 18), static_cast<char>(0x80 | (point >> 12 & 0x3F)),
+            static_cast<char>(0x80 | (point >> 6 & 0x3F)), static_cast<char>(0x80 | (point & 0x3F))};
+  }
+}
+
+// The code point of the well-formed UTF-8 character at text[i], and its length.
+char32_t NextUtf8(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  char32_t point;
+  if (byte(0) < 0x80) {
+    point = byte(0);
+    i += 1;
+  } else if (byte(0) < 0xE0) {
+    point = (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+    i += 2;
+  } else if (byte(0) < 0xF0) {
+    point = (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+    i += 3;
+  } else {
+    point = (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 | (byte(3) & 0x3Fu);
+    i += 4;
+  }
+  return point;
+}
+
 }  // namespace
 
-TextStream::TextStream(Service service, bool gbk, const NicknameStyle& style) : service_(service), gbk_(gbk) {
+TextStream::TextStream(Service service, bool gbk, const NicknameStyle& style, phrase::PhraseConversion phrase)
+    : service_(service), gbk_(gbk) {
+  if (service_ == Service::Phrase) phrases_ = &phrase::PhraseConverter::Get(phrase);
   if (service_ == Service::Decorate) {
     prefix_ = gbk ? std::string(style.prefix) : GbkToUtf8(style.prefix);
     suffix_ = gbk ? std::string(style.suffix) : GbkToUtf8(style.suffix);
@@ -77,6 +119,59 @@ bool TextStream::Serve(std::string_view text, std::string& out) {
   return Refuse(text, *offset);
 }
 
+std::optional<std::size_t> TextStream::ServePhrases(std::string_view text, bool atEnd, std::string& out) {
+  if (gbk_) return ServeGbkPhrases(text, atEnd, out);
+  if (!Check(text)) return std::nullopt;
+  return phrases_->Append(text, atEnd, out);
+}
+
+std::optional<std::size_t> TextStream::ServeGbkPhrases(std::string_view text, bool atEnd, std::string& out) {
+  decoded_.clear();
+  offsets_.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    offsets_.push_back(static_cast<std::uint32_t>(i));
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      decoded_ += static_cast<char>(lead);
+      ++i;
+    } else if (i + 1 < text.size()) {
+      const auto trail = static_cast<unsigned char>(text[i + 1]);
+      const char32_t point = DecodeGbkChar(lead, trail);
+      AppendUtf8(point != 0 ? point : kUndecodedBase + (lead << 8 | trail), decoded_);
+      i += 2;
+    } else {  // a lead byte that the input ends on
+      AppendUtf8(kUndecodedBase + lead, decoded_);
+      ++i;
+    }
+  }
+  offsets_.push_back(static_cast<std::uint32_t>(text.size()));
+  converted_.clear();
+  const std::size_t used = phrases_->Append(decoded_, atEnd, converted_);
+  // Every character has one character as its result, so the n-th character
+  // of the result is that of the n-th character of the input.
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < used; ++i) characters += (static_cast<unsigned char>(decoded_[i]) & 0xC0) != 0x80;
+  const std::size_t start = out.size();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < converted_.size(); ++n) {
+    const char32_t point = NextUtf8(converted_, i);
+    if (point < 0x80) {
+      out += static_cast<char>(point);
+    } else if (point >= kUndecodedBase && point <= kUndecodedLast) {
+      const char32_t bytes = point - kUndecodedBase;
+      if (bytes > 0xFF) out += static_cast<char>(bytes >> 8);
+      out += static_cast<char>(bytes & 0xFF);
+    } else if (const std::uint16_t code = EncodeGbkChar(point)) {
+      out += {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    } else {
+      out.resize(start);  // nothing of a refused piece goes out
+      error_ = InvalidUtf8{consumed_ + offsets_[n], static_cast<unsigned char>(text[offsets_[n]]), false, point};
+      return std::nullopt;
+    }
+  }
+  return offsets_[characters];
+}
+
 // Each line loses its LF or CR LF terminator, is framed, and gets the same
 // terminator back. A line may come in several pieces: its prefix goes out
 // with the first, its suffix when the LF arrives.
@@ -106,11 +201,18 @@ bool TextStream::Feed(std::string_view piece, std::string& out) {
   const bool held = !pending_.empty();
   if (held) pending_.append(piece);
   const std::string_view text = held ? std::string_view(pending_) : piece;
-  const std::size_t end = BoundaryBefore(text);
+  std::size_t end = BoundaryBefore(text);
   const std::string_view ready = text.substr(0, end);
-  if (!Serve(ready, out)) return false;
+  if (service_ == Service::Phrase) {
+    const auto taken = ServePhrases(ready, false, out);
+    if (!taken) return false;
+    end = *taken;
+  } else if (!Serve(ready, out)) {
+    return false;
+  }
   consumed_ += end;
-  // The new tail is at most four bytes.
+  // The new tail is at most four bytes, or for a phrase conversion the
+  // beginning of a phrase and a character (PhraseConverter::MaxHeldBack).
   if (held) {
     pending_.erase(0, end);
   } else {
@@ -130,6 +232,8 @@ bool TextStream::Finish(std::string& out) {
       out += suffix_;
       inLine_ = false;
     }
+  } else if (service_ == Service::Phrase) {
+    if (!ServePhrases(pending_, true, out)) return false;
   } else if (!Serve(pending_, out)) {  // a last lone GBK lead byte stands for itself
     return false;
   }

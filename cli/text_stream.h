@@ -12,27 +12,40 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "encoding_hints.h"
+#include "phrase_converter.h"
 #include "text_services.h"
 
 namespace vantrelle::cli {
 
-enum class Service { Martian, Traditional, Plain, Decorate };
+// Traditional is the window's character table; Phrase the phrase-accurate
+// conversion that the constructor names.
+enum class Service { Martian, Traditional, Plain, Decorate, Phrase };
 
-// Where the first ill-formed UTF-8 sequence starts, counted from the first
-// byte of the stream, and that byte.
+// Why the stream stopped, counted from the first byte of the stream: where
+// the first ill-formed UTF-8 sequence starts, and that byte; or, for a
+// phrase conversion in GBK, where the character starts whose result
+// (`notInGbk`) GBK cannot encode.
 struct InvalidUtf8 {
   std::uint64_t offset;
   unsigned char byte;
-  bool readsAsGbk;  // the bytes from there on read as GBK (encoding_hints.h)
+  bool readsAsGbk = false;  // the bytes from there on read as GBK (encoding_hints.h)
+  char32_t notInGbk = 0;
 };
 
 class TextStream {
  public:
   // `style` is used by Service::Decorate only. In UTF-8 mode (gbk false) the
   // input is checked as it comes and the style is written in UTF-8.
-  TextStream(Service service, bool gbk, const NicknameStyle& style = NicknameStyleTable[0]);
+  // A phrase conversion may hold back the last few characters of a piece,
+  // which a longer phrase could still take, until the next piece comes. In
+  // GBK mode its input is decoded, converted and encoded again: a byte
+  // sequence that is no GBK character passes through as it is, and a result
+  // that GBK cannot encode (鲃 is 䰾 in Traditional) stops the stream.
+  TextStream(Service service, bool gbk, const NicknameStyle& style = NicknameStyleTable[0],
+             phrase::PhraseConversion phrase = phrase::PhraseConversion::Taiwan);
 
   // Takes the next piece of input and appends to `out` the output it
   // completes. Returns false when the input is not well-formed UTF-8; then
@@ -56,6 +69,10 @@ class TextStream {
   // Appends the output of `text`, or nothing when it is refused.
   bool Serve(std::string_view text, std::string& out);
   void DecorateLines(std::string_view text, std::string& out);
+  // Appends the phrase conversion of what of `text` is decided, and returns
+  // how many bytes that is; nothing when `text` is refused.
+  std::optional<std::size_t> ServePhrases(std::string_view text, bool atEnd, std::string& out);
+  std::optional<std::size_t> ServeGbkPhrases(std::string_view text, bool atEnd, std::string& out);
 
   Service service_;
   bool gbk_;
@@ -65,6 +82,11 @@ class TextStream {
   std::uint64_t consumed_ = 0;   // bytes of the stream before pending_
   std::optional<InvalidUtf8> error_;
   Utf8Sample utf8Sample_;  // the first bytes of GBK input
+  const phrase::PhraseConverter* phrases_ = nullptr;
+  // GBK mode of a phrase conversion: the piece in UTF-8, the offset of each
+  // of its characters in the piece, and the converted text.
+  std::string decoded_, converted_;
+  std::vector<std::uint32_t> offsets_;
 };
 
 }  // namespace vantrelle::cli

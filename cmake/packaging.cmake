@@ -38,7 +38,7 @@ if(WIN32)
     COMMAND ${write_text} --encoding gbk ${guide_source} ${guide_gbk}
     COMMAND ${write_text} --encoding utf-8-sig ${guide_source} ${guide_utf8}
     COMMAND ${write_text} --encoding ascii ${PROJECT_SOURCE_DIR}/LICENSE ${texts}/LICENSE.txt
-    COMMAND ${write_text} --encoding ascii ${VANTRELLE_MANUAL_TEXT} ${manual_text}
+    COMMAND ${write_text} --encoding utf-8-sig ${VANTRELLE_MANUAL_TEXT} ${manual_text}
     DEPENDS ${guide_source} ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/write_text.py
             ${VANTRELLE_MANUAL_TEXT} vantrelle-text-manual
     COMMENT "Writing the guide, the license and the companion's manual for Windows"

@@ -12,7 +12,7 @@ packages=(
   opencc libopencc-dev manpages-zh fortunes-zh
   wine wine32:i386 xvfb xauth x11-utils imagemagick
   fonts-wqy-zenhei fonts-wine
-  locales attr file python3
+  locales attr file python3 time
   dpkg-dev fakeroot man-db unzip
   emscripten node-acorn nodejs chromium
 )

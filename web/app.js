@@ -1,4 +1,4 @@
-// The page: a text box with the two conversions, and the twenty nickname
+// The page: a text box with the three conversions, and the twenty nickname
 // styles, all through the engine (engine.js). Nothing is stored or sent; the
 // only thing that leaves the page is what the user copies.
 "use strict";
@@ -105,8 +105,12 @@
       });
       nickname.addEventListener("input", showStyles);
 
+      // Phrase by phrase (头发 is 頭髮, 发展 發展), in the standard chosen below.
       $("to-traditional").addEventListener("click", () => {
-        text.value = engine.traditional(text.value);
+        text.value = engine.traditionalPhrases(text.value, $("region").value);
+      });
+      $("to-simplified").addEventListener("click", () => {
+        text.value = engine.simplified(text.value);
       });
       // As in the desktop window, Martian script is also copied at once.
       $("to-martian").addEventListener("click", () => {
@@ -125,6 +129,9 @@
       showStyles();
       document.documentElement.dataset.ready = "true";
       performance.mark("vantrelle-ready");
+      // The phrase tables of 转换为繁体字 take tens of milliseconds to build:
+      // built once the page is idle, not at the first press.
+      (window.requestIdleCallback || ((work) => setTimeout(work, 200)))(() => engine.preparePhrases());
     }
 
     loading.then((engine) => {

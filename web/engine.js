@@ -61,6 +61,12 @@ const VantrelleEngine = (() => {
       martian: (text) => take(exports.vt_martian(put(text))),
       traditional: (text) => take(exports.vt_traditional(put(text))),
       plain: (text) => take(exports.vt_plain(put(text))),
+      // Phrase by phrase. region: "tw", "hk" or "none".
+      traditionalPhrases: (text, region) =>
+        take(exports.vt_phrases({ tw: 0, hk: 1, none: 2 }[region] ?? 0, put(text))),
+      simplified: (text) => take(exports.vt_phrases(3, put(text))),
+      // Builds the tables of the Taiwan standard (converting nothing).
+      preparePhrases: () => { exports.vt_phrases(0, 0); },
       // style: 1 to styleCount, in the window's order.
       decorate: (style, nickname) => take(exports.vt_decorate(style, put(nickname))),
     });

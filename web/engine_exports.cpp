@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include "phrase_converter.h"
 #include "unicode_text.h"
 
 namespace {
@@ -22,6 +23,60 @@ std::size_t Convert(vantrelle::Conversion conversion, std::size_t length) {
   if (result.size() < text.size()) result.resize(text.size());
   vantrelle::ConvertUtf16Into(conversion, text, result.data());
   return text.size();
+}
+
+// The phrase conversions work on UTF-8. A lone surrogate goes as its
+// three-byte form (ED A0 80 to ED BF BF), which is not UTF-8: the conversion
+// copies those bytes as they are and lets no phrase cross them, and they come
+// back as the same code unit.
+std::string utf8;
+std::string phraseOutput;
+
+void ToUtf8(std::u16string_view text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t point = text[i];
+    if (point >= 0xD800 && point <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      point = 0x10000 + ((point - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (point < 0x80) {
+      out += static_cast<char>(point);
+    } else if (point < 0x800) {
+      out += {static_cast<char>(0xC0 | point >> 6), static_cast<char>(0x80 | (point & 0x3F))};
+    } else if (point < 0x10000) {
+      out += {static_cast<char>(0xE0 | point >> 12), static_cast<char>(0x80 | (point >> 6 & 0x3F)),
+              static_cast<char>(0x80 | (point & 0x3F))};
+    } else {
+      out += {static_cast<char>(0xF0 | point >> 18), static_cast<char>(0x80 | (point >> 12 & 0x3F)),
+              static_cast<char>(0x80 | (point >> 6 & 0x3F)), static_cast<char>(0x80 | (point & 0x3F))};
+    }
+  }
+}
+
+// The text that ToUtf8 wrote, and the conversion made of it, back in UTF-16.
+std::size_t FromUtf8(std::string_view text) {
+  if (result.size() < text.size()) result.resize(text.size());  // never more units than bytes
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]) & 0x3Fu; };
+    const auto lead = static_cast<unsigned char>(text[i]);
+    char32_t point;
+    if (lead < 0x80) {
+      point = lead, i += 1;
+    } else if (lead < 0xE0) {
+      point = (lead & 0x1Fu) << 6 | byte(1), i += 2;
+    } else if (lead < 0xF0) {
+      point = (lead & 0x0Fu) << 12 | byte(1) << 6 | byte(2), i += 3;
+    } else {
+      point = (lead & 0x07u) << 18 | byte(1) << 12 | byte(2) << 6 | byte(3), i += 4;
+    }
+    if (point >= 0x10000) {
+      result[length++] = static_cast<char16_t>(0xD800 + ((point - 0x10000) >> 10));
+      result[length++] = static_cast<char16_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+    } else {
+      result[length++] = static_cast<char16_t>(point);
+    }
+  }
+  return length;
 }
 
 }  // namespace
@@ -59,6 +114,20 @@ EMSCRIPTEN_KEEPALIVE std::size_t vt_plain(std::size_t length) {
   if (result.size() < text.size()) result.resize(text.size());
   vantrelle::FromMartianUtf16Into(text, result.data());
   return text.size();
+}
+
+// The first `length` code units of the input converted phrase by phrase:
+// `conversion` 0 to Traditional as in Taiwan, 1 as in Hong Kong, 2 in the
+// dictionary's own forms, 3 to Simplified. The result has as many
+// characters as the input, not always as many code units.
+EMSCRIPTEN_KEEPALIVE std::size_t vt_phrases(std::size_t conversion, std::size_t length) {
+  using vantrelle::phrase::PhraseConversion;
+  static constexpr PhraseConversion kConversions[] = {PhraseConversion::Taiwan, PhraseConversion::HongKong,
+                                                      PhraseConversion::Traditional, PhraseConversion::Simplified};
+  ToUtf8(Input(length), utf8);
+  phraseOutput.clear();
+  vantrelle::phrase::PhraseConverter::Get(kConversions[conversion < 4 ? conversion : 0]).Append(utf8, true, phraseOutput);
+  return FromUtf8(phraseOutput);
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t vt_style_count() { return vantrelle::kNicknameStyleCount; }

@@ -40,24 +40,25 @@ std::string AllGbkCharacters() {
   return gbk;
 }
 
-// Each conversion command with the library's GBK service and UTF-8 form.
+// The conversions of the window's tables and the way back from Martian
+// script, with the library's GBK service: traditional converts phrase by
+// phrase unless told --by-character (its own tests are in tests/phrase).
 struct Conversion {
   const char* command;
   std::string (*service)(std::string_view);
-  std::string (*utf8)(std::string_view);
+  const char* option = nullptr;
 };
 const Conversion kConversions[] = {
-    {"martian", vantrelle::ToMartianScript,
-     [](std::string_view text) { return vantrelle::ConvertUtf8(vantrelle::Conversion::Martian, text); }},
-    {"traditional", vantrelle::ToTraditional,
-     [](std::string_view text) { return vantrelle::ConvertUtf8(vantrelle::Conversion::Traditional, text); }},
-    {"plain", vantrelle::FromMartianScript,
-     [](std::string_view text) {
-       std::string out;
-       vantrelle::AppendFromMartianValidUtf8(text, out);
-       return out;
-     }},
+    {"martian", vantrelle::ToMartianScript},
+    {"traditional", vantrelle::ToTraditional, "--by-character"},
+    {"plain", vantrelle::FromMartianScript},
 };
+
+std::vector<std::string> ArgsOf(const Conversion& conversion, std::vector<std::string> before = {}) {
+  before.push_back(conversion.command);
+  if (conversion.option) before.push_back(conversion.option);
+  return before;
+}
 
 TEST(CliUsage, ErrorsExitWithTwoAndOneLineOnStandardError) {
   static const std::vector<std::string> kCases[] = {
@@ -79,6 +80,15 @@ TEST(CliUsage, ErrorsExitWithTwoAndOneLineOnStandardError) {
       {"--bogus", "martian"},
       {"--gbk"},
       {"decorate", "bad\nnumber"},
+      {"--region", "tw"},
+      {"traditional", "--region", "cn"},
+      {"traditional", "--region=TW"},
+      {"traditional", "--region"},
+      {"traditional", "--region", "hk", "--region=tw"},
+      {"traditional", "--region", "hk", "--by-character"},
+      {"simplified", "--region", "tw"},
+      {"simplified", "--by-character"},
+      {"martian", "--by-character"},
   };
   for (const auto& args : kCases) {
     const Outcome outcome = RunCli(args, "abc\n");
@@ -111,7 +121,7 @@ TEST(CliUtf8, ConvertsEveryGbkCharacterAndBack) {
   const std::string utf8 = vantrelle::GbkToUtf8(gbk);
   ASSERT_EQ(utf8.find("\uFFFD"), std::string::npos);
   for (const auto& conversion : kConversions) {
-    const Outcome outcome = RunCli({conversion.command}, utf8);
+    const Outcome outcome = RunCli(ArgsOf(conversion), utf8);
     EXPECT_EQ(outcome.status, 0) << conversion.command << ": " << outcome.err;
     EXPECT_EQ(outcome.err, "");
     // Byte equality with the service's own GBK result, decoded.
@@ -127,14 +137,14 @@ TEST(CliUtf8, CharactersGbkCannotEncodePassThroughInPlace) {
   for (const auto& conversion : kConversions) {
     std::string input, expected;
     for (std::size_t i = 0; i < std::size(pieces); ++i) {
-      const Outcome alone = RunCli({conversion.command}, pieces[i]);
+      const Outcome alone = RunCli(ArgsOf(conversion), pieces[i]);
       ASSERT_EQ(alone.status, 0);
       input += pieces[i];
       expected += alone.out;
       input += kSeparators[i];
       expected += kSeparators[i];
     }
-    const Outcome outcome = RunCli({conversion.command}, input);
+    const Outcome outcome = RunCli(ArgsOf(conversion), input);
     EXPECT_EQ(outcome.status, 0) << conversion.command;
     EXPECT_EQ(outcome.out, expected) << conversion.command;
   }
@@ -142,7 +152,7 @@ TEST(CliUtf8, CharactersGbkCannotEncodePassThroughInPlace) {
 
 // The command line that applies the window's Traditional character table,
 // character by character (the table's "traditional" results).
-const std::vector<std::string> kTraditionalByCharacter = {"traditional"};
+const std::vector<std::string> kTraditionalByCharacter = {"traditional", "--by-character"};
 
 // The Unicode cases that the window's and the page's tests also feed in: each
 // gives the results written under it in the table, which come from the
@@ -169,7 +179,7 @@ TEST(CliUtf8, SharedUnicodeCases) {
 }
 
 TEST(CliUtf8, InvalidInputIsRefusedWithItsOffset) {
-  for (const char* command : {"martian", "traditional", "plain", "decorate"}) {
+  for (const char* command : {"martian", "traditional", "simplified", "plain", "decorate"}) {
     for (const auto& c : vantrelle::test::kInvalidUtf8Cases) {
       std::vector<std::string> args{command};
       if (args[0] == "decorate") args.push_back("3");
@@ -212,7 +222,7 @@ TEST(CliGbk, ConvertsRawBytesByteForByte) {
   };
   for (const auto& conversion : kConversions) {
     for (const auto& input : kCases) {
-      const Outcome outcome = RunCli({"--gbk", conversion.command}, input);
+      const Outcome outcome = RunCli(ArgsOf(conversion, {"--gbk"}), input);
       const std::string label = conversion.command + ": "s + Printable(input.substr(0, 16));
       EXPECT_EQ(outcome.status, 0) << label;
       EXPECT_EQ(outcome.out.size(), input.size()) << label;
@@ -231,7 +241,7 @@ TEST(CliGbk, CharactersAfterANulAreStillConverted) {
     while (at < all.size() && all.compare(at, 2, converted, at, 2) == 0) at += 2;
     ASSERT_LT(at, all.size()) << conversion.command << " changes no character";
     const std::string input = "a\0"s + all.substr(at, 2) + "\0"s + all.substr(at, 2);
-    const Outcome outcome = RunCli({"--gbk", conversion.command}, input);
+    const Outcome outcome = RunCli(ArgsOf(conversion, {"--gbk"}), input);
     EXPECT_EQ(outcome.out, "a\0"s + converted.substr(at, 2) + "\0"s + converted.substr(at, 2)) << conversion.command;
   }
 }
@@ -322,3 +332,47 @@ TEST(CliStyles, ListsTheTwentyStylesWithASample) {
 }
 
 }  // namespace
+
+// traditional and simplified convert phrase by phrase; the expected texts
+// are what OpenCC 1.1.6 prints (opencc -c s2tw.json, s2hk.json, s2t.json,
+// t2s.json). The phrase engine's own cases are in tests/phrase.
+TEST(CliPhrases, EachRegionAndTheWindowsTable) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, expected;
+  };
+  const Case kCases[] = {
+      {{"traditional"}, "头发为了里面台湾", "頭髮為了裡面臺灣"},
+      {{"traditional", "--region", "tw"}, "头发为了里面台湾", "頭髮為了裡面臺灣"},
+      {{"--region=hk", "traditional"}, "头发为了里面台湾", "頭髮為了裏面台灣"},
+      {{"traditional", "--region", "none"}, "头发为了里面台湾", "頭髮爲了裏面臺灣"},
+      // The window's table, character by character, as the window gives it.
+      {{"traditional", "--by-character"}, "头发", "頭發"},
+      {{"simplified"}, "頭髮一隻幹部", "头发一只干部"},
+      // GBK in and out: decoded, converted phrase by phrase, encoded again;
+      // bytes that are no GBK character pass through.
+      {{"--gbk", "traditional"}, "\xCD\xB7\xB7\xA2", "\xEE\x5E\xF3\x8C"},
+      {{"--gbk", "traditional", "--by-character"}, "\xCD\xB7\xB7\xA2", "\xEE\x5E\xB0\x6C"},
+      {{"--gbk", "simplified"}, "\xD2\xBB\xEB\x62\x8E\xD6\xB2\xBF", "\xD2\xBB\xD6\xBB\xB8\xC9\xB2\xBF"},
+      {{"--gbk", "traditional"}, "\x81\x30\xCD\xB7\xB7\xA2\xFF\x80" "a\x81", "\x81\x30\xEE\x5E\xF3\x8C\xFF\x80" "a\x81"},
+  };
+  for (const Case& c : kCases) {
+    const Outcome outcome = RunCli(c.args, c.input);
+    EXPECT_EQ(outcome.status, 0) << testing::PrintToString(c.args) << outcome.err;
+    EXPECT_EQ(outcome.out, c.expected) << testing::PrintToString(c.args);
+  }
+}
+
+// 鲃 is 䰾 (U+4C3E) in Traditional, which GBK cannot encode: the run stops
+// and says where, rather than drop or replace it.
+TEST(CliPhrases, AGbkResultGbkCannotEncodeStopsTheRun) {
+  const std::string input = "\xCD\xB7\xB7\xA2\xF7\x84";  // 头发鲃
+  const Outcome outcome = RunCli({"--gbk", "traditional"}, input);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(IsOneMessageLine(outcome.err)) << outcome.err;
+  EXPECT_NE(outcome.err.find("byte offset 4 becomes U+4C3E"), std::string::npos) << outcome.err;
+  EXPECT_TRUE(std::string_view("\xEE\x5E\xF3\x8C").starts_with(outcome.out)) << outcome.out;
+  // The same text in UTF-8 converts, and so does the window's table.
+  EXPECT_EQ(RunCli({"traditional"}, "头发鲃").out, "頭髮䰾");
+  EXPECT_EQ(RunCli({"--gbk", "traditional", "--by-character"}, input).status, 0);
+}

@@ -36,6 +36,8 @@ using test::ReadFile;
 using test::RunCli;
 using test::TempPath;
 using test::WriteFile;
+using vantrelle::phrase::PhraseConversion;
+using vantrelle::phrase::PhraseConverter;
 
 bool IsPrefixOf(std::string_view prefix, std::string_view text) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -45,18 +47,27 @@ struct Mode {
   Service service;
   bool gbk;
   const char* label;
+  PhraseConversion phrase = PhraseConversion::Taiwan;
 };
 constexpr Mode kModes[] = {
-    {Service::Martian, false, "martian"},          {Service::Traditional, false, "traditional"},
-    {Service::Decorate, false, "decorate"},        {Service::Martian, true, "--gbk martian"},
-    {Service::Traditional, true, "--gbk traditional"}, {Service::Decorate, true, "--gbk decorate"},
-    {Service::Plain, false, "plain"},              {Service::Plain, true, "--gbk plain"},
+    {Service::Martian, false, "martian"},
+    {Service::Traditional, false, "traditional --by-character"},
+    {Service::Decorate, false, "decorate"},
+    {Service::Martian, true, "--gbk martian"},
+    {Service::Traditional, true, "--gbk traditional --by-character"},
+    {Service::Decorate, true, "--gbk decorate"},
+    {Service::Plain, false, "plain"},
+    {Service::Plain, true, "--gbk plain"},
+    // Phrase conversions in GBK have tests of their own below.
+    {Service::Phrase, false, "traditional"},
+    {Service::Phrase, false, "simplified", PhraseConversion::Simplified},
 };
 const NicknameStyle& kStyle = NicknameStyleTable[7];  // ╭＂ … .╮: multi-byte on both sides
 
 // The output of the whole input given at once, from the services directly
 // (decoration: from one piece, whose framing the contract tests check).
 std::string WholeOutput(const Mode& mode, std::string_view input) {
+  if (mode.service == Service::Phrase) return PhraseConverter::Get(mode.phrase).Convert(input);
   if (mode.service == Service::Plain) {
     if (mode.gbk) return FromMartianScript(input);
     std::string out;
@@ -68,7 +79,7 @@ std::string WholeOutput(const Mode& mode, std::string_view input) {
     if (mode.gbk) return martian ? ToMartianScript(input) : ToTraditional(input);
     return ConvertUtf8(martian ? Conversion::Martian : Conversion::Traditional, input);
   }
-  TextStream stream(mode.service, mode.gbk, kStyle);
+  TextStream stream(mode.service, mode.gbk, kStyle, mode.phrase);
   std::string out;
   EXPECT_TRUE(stream.Feed(input, out) && stream.Finish(out));
   return out;
@@ -127,6 +138,7 @@ TEST(TextStream, InputCutAnywhereGivesTheWholeOutput) {
       "\r\n\r\r\n\n字"s,
       "我们的国家\xEF\xBB\xBF\U0010FFFF龟"s,
       GbkToUtf8(all) + "\r\nend"s,
+      "他的头发很长，发展很快。中华人民共和国成立。頭髮發展一隻幹部後面皇后"s,
   };
   const std::string gbkInputs[] = {
       "\x81\x40\xD7\xD6" "a\x81"s,
@@ -138,7 +150,7 @@ TEST(TextStream, InputCutAnywhereGivesTheWholeOutput) {
     for (const std::string& input : mode.gbk ? std::span<const std::string>(gbkInputs) : std::span<const std::string>(utf8Inputs)) {
       const std::string whole = WholeOutput(mode, input);
       for (const auto& cuts : CutsFor(input.size(), 11)) {
-        TextStream stream(mode.service, mode.gbk, kStyle);
+        TextStream stream(mode.service, mode.gbk, kStyle, mode.phrase);
         std::string out;
         ASSERT_TRUE(FeedInPieces(stream, input, cuts, out)) << mode.label << ": " << Printable(input);
         ASSERT_TRUE(out == whole) << mode.label << ": " << Printable(input) << " cut at " << testing::PrintToString(cuts);
@@ -155,7 +167,7 @@ TEST(TextStream, InvalidUtf8IsFoundWhereverTheCutsFall) {
         const std::string input = lead + std::string(c.bytes);
         const std::string valid = WholeOutput(mode, input.substr(0, lead.size() + c.offset));
         for (const auto& cuts : CutsFor(input.size(), 3)) {
-          TextStream stream(mode.service, mode.gbk, kStyle);
+          TextStream stream(mode.service, mode.gbk, kStyle, mode.phrase);
           std::string out;
           EXPECT_FALSE(FeedInPieces(stream, input, cuts, out)) << mode.label << ", " << c.what;
           ASSERT_TRUE(stream.error().has_value());
@@ -165,6 +177,32 @@ TEST(TextStream, InvalidUtf8IsFoundWhereverTheCutsFall) {
         }
       }
     }
+  }
+}
+
+// A phrase conversion in GBK, cut anywhere: 头发 is 頭髮 and 一只干部 一隻幹部
+// (as opencc -c s2tw.json converts them), byte sequences that are no GBK
+// character pass through (0x81 0x30, 0xFF 'b', a lone lead at the end), and
+// a result that GBK cannot encode (鲃 is U+4C3E) stops the stream at the
+// offset of its input character.
+TEST(TextStream, GbkPhrasesWhereverTheCutsFall) {
+  const std::string input = "\xCD\xB7\xB7\xA2\x81\x30\xD2\xBB\xD6\xBB\xB8\xC9\xB2\xBF\xFF" "b\xCD\xB7\x81"s;
+  const std::string expected = "\xEE\x5E\xF3\x8C\x81\x30\xD2\xBB\xEB\x62\x8E\xD6\xB2\xBF\xFF" "b\xEE\x5E\x81"s;
+  for (const auto& cuts : CutsFor(input.size(), 5)) {
+    TextStream stream(Service::Phrase, true);
+    std::string out;
+    ASSERT_TRUE(FeedInPieces(stream, input, cuts, out)) << testing::PrintToString(cuts);
+    ASSERT_EQ(out, expected) << testing::PrintToString(cuts);
+  }
+  const std::string refused = "\xCD\xB7\xB7\xA2\xF7\x84\xCD\xB7"s;  // 头发鲃头
+  for (const auto& cuts : CutsFor(refused.size(), 5)) {
+    TextStream stream(Service::Phrase, true);
+    std::string out;
+    EXPECT_FALSE(FeedInPieces(stream, refused, cuts, out));
+    ASSERT_TRUE(stream.error().has_value());
+    EXPECT_EQ(stream.error()->offset, 4u) << testing::PrintToString(cuts);
+    EXPECT_EQ(stream.error()->notInGbk, U'\x4C3E');
+    EXPECT_TRUE(IsPrefixOf(out, "\xEE\x5E\xF3\x8C")) << Printable(out);
   }
 }
 
@@ -241,7 +279,7 @@ TEST(CliStream, OutputLeavesBeforeTheInputEnds) {
       {{"decorate", "8"}, kModes[2], {"QQ寶贝\n", "字\r\n", "\n"}},
       {{"--gbk", "decorate", "8"}, kModes[5], {"\xD7\xD6\n", "a\r\n"}},
       {{"martian"}, kModes[0], {"我们的国家", "龟字他它新叶"}},
-      {{"--gbk", "traditional"}, kModes[4], {"\xB9\xFA\xB6\xD4", "\xB8\xC9\xC0\xEF"}},
+      {{"--gbk", "traditional", "--by-character"}, kModes[4], {"\xB9\xFA\xB6\xD4", "\xB8\xC9\xC0\xEF"}},
   };
   for (const auto& c : kCases) {
     Companion companion(c.args);
@@ -360,7 +398,7 @@ TEST(CliOutputFile, ReplacesTheFileOnlyWhenEverythingIsWritten) {
   const std::string target = dir + "/result.txt", input = dir + "/input.txt";
   const std::string big = GbkToUtf8(AllGbkCharacters());
   WriteFile(input, big);
-  const std::string converted = ConvertUtf8(Conversion::Traditional, big);
+  const std::string converted = PhraseConverter::Get(PhraseConversion::Taiwan).Convert(big);
 
   // Written whole, standard output left empty, in every spelling of the option.
   for (const std::vector<std::string>& args : {std::vector<std::string>{"traditional", "-o", target, input},

@@ -58,7 +58,9 @@ except UnicodeDecodeError as error:
 check(b"\n" not in files.get("LICENSE.txt", b"").replace(b"\r\n", b"") and b"MIT License" in files.get("LICENSE.txt", b""),
       "LICENSE.txt is the license with CR LF line ends")
 manual = files.get("vantrelle-text-manual.txt", b"")
-check(b"\n" not in manual.replace(b"\r\n", b"") and manual.isascii(), "the companion's manual is ASCII with CR LF line ends")
+check(b"\n" not in manual.replace(b"\r\n", b"") and manual.startswith(b"\xef\xbb\xbf"),
+      "the companion's manual is UTF-8 with a byte order mark (Notepad on any Windows reads it) and CR LF line ends")
+manual = manual.removeprefix(b"\xef\xbb\xbf")
 check(manual.startswith(b"VANTRELLE-TEXT(1)") and f"Vantrelle {version}\r\n".encode() in manual.split(b"\r\n\r\n")[0] + b"\r\n"
       and b"\r\nSYNOPSIS\r\n" in manual and b"\r\nEXIT STATUS\r\n" in manual,
       "the companion's manual has its title with the version and its sections")

@@ -90,21 +90,28 @@ async function companionGroup(browser) {
   const unused = kFromDisk.map(fileUrls(options.page).url).filter((url) => !page.requests.seen.includes(url));
   check(unused.length === 0, `files that the page opened from disk never loads: ${unused.join(", ")}`);
 
-  for (const { name, text, martian, traditional, decorateStyle, decorated } of cases) {
+  for (const { name, text, martian, decorateStyle, decorated } of cases) {
     // The text box, each conversion, each from the freshly typed text.
     const typed = asTyped(text, true);
     // A text area keeps its line breaks as LF; the conversions leave them be.
-    for (const [button, command, result] of [["#to-martian", "martian", martian],
-                                             ["#to-traditional", "traditional", traditional],
-                                             // The way back has no column of its own: the companion's.
-                                             ["#from-martian", "plain", null]]) {
+    // Martian script has its column in the table; the page's Traditional
+    // button converts phrase by phrase, in the standard the choice beside it
+    // names, and that, Simplified and the way back give what the companion does.
+    for (const [button, command, region, result] of [
+      ["#to-martian", ["martian"], "tw", martian],
+      ["#to-traditional", ["traditional"], "tw", null],
+      ["#to-traditional", ["traditional", "--region", "hk"], "hk", null],
+      ["#to-traditional", ["traditional", "--region", "none"], "none", null],
+      ["#to-simplified", ["simplified"], "tw", null],
+      ["#from-martian", ["plain"], "tw", null]]) {
+      await page.evaluate(`document.getElementById("region").value = ${JSON.stringify(region)}`);
       await typeInto(page, "#text", text);
       const before = await readString(page, "document.getElementById('text').value");
       if (!check(before === typed, `${name}: the text box does not hold what was typed: ${describeDifference(before, typed)}`))
         continue;
       await page.click(button);
       const shown = await readString(page, "document.getElementById('text').value");
-      const expected = result === null ? companion(tool, [command], typed) : asTyped(result, true);
+      const expected = result === null ? companion(tool, command, typed) : asTyped(result, true);
       check(shown === expected, `${name}, ${command}: ${describeDifference(shown, expected)}`);
     }
 
@@ -128,6 +135,19 @@ async function companionGroup(browser) {
     // The sample stands in for an empty box and cannot be copied.
     const disabled = await page.evaluate("[...document.querySelectorAll('.styles .copy')].filter((b) => b.disabled).length");
     check(disabled === (empty ? kStyles : 0), `${name}: ${disabled} copy buttons disabled`);
+  }
+  // A longer text, phrases in every line, through each conversion.
+  const longer = "他的头发很长，发展很快。复制和复杂，于是在后面看见皇后。一只猫只有一个干燥的窝，干部们说：\n".repeat(60) +
+    "中華人民共和國的頭髮發展，一隻貓。\n".repeat(20);
+  for (const [button, command, region] of [
+    ["#to-traditional", ["traditional"], "tw"], ["#to-traditional", ["traditional", "--region", "hk"], "hk"],
+    ["#to-traditional", ["traditional", "--region", "none"], "none"], ["#to-simplified", ["simplified"], "tw"]]) {
+    await page.evaluate(`document.getElementById("region").value = ${JSON.stringify(region)}`);
+    await typeInto(page, "#text", longer);
+    await page.click(button);
+    const shown = await readString(page, "document.getElementById('text').value");
+    const expected = companion(tool, command, asTyped(longer, true));
+    check(shown === expected, `the longer text, ${command}: ${describeDifference(shown, expected)}`);
   }
   checkRequests(page, "file://");
 }

@@ -1,0 +1,530 @@
+#include "phrase_converter.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "generated/phrase_tables.h"
+
+namespace vantrelle::phrase {
+namespace {
+
+constexpr char32_t kBmpSize = 0x10000;
+
+// What Decode says besides a length.
+constexpr int kIllFormed = 0;
+constexpr int kIncomplete = -1;  // a well-formed beginning that the text cuts off
+
+// Decodes the UTF-8 sequence at p (p < end): its length, or kIllFormed when
+// the bytes at p start no well-formed sequence, or kIncomplete when they
+// start one that `end` cuts. Well-formed as in FindInvalidUtf8: no overlong
+// form, no surrogate, nothing above U+10FFFF.
+inline int Decode(const unsigned char* p, const unsigned char* end, char32_t& codePoint) {
+  const unsigned lead = p[0];
+  if (lead < 0x80) {
+    codePoint = lead;
+    return 1;
+  }
+  int length;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead < 0xC2) return kIllFormed;
+  if (lead < 0xE0) {
+    length = 2;
+    codePoint = lead & 0x1F;
+  } else if (lead < 0xF0) {
+    length = 3;
+    codePoint = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead < 0xF5) {
+    length = 4;
+    codePoint = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return kIllFormed;
+  }
+  for (int i = 1; i < length; ++i) {
+    if (p + i == end) return kIncomplete;
+    const unsigned byte = p[i];
+    if (i == 1 ? byte < low || byte > high : (byte & 0xC0) != 0x80) return kIllFormed;
+    codePoint = codePoint << 6 | (byte & 0x3F);
+  }
+  return length;
+}
+
+inline char* Encode(char32_t codePoint, char* out) {
+  if (codePoint < 0x80) {
+    *out++ = static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    *out++ = static_cast<char>(0xC0 | codePoint >> 6);
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else if (codePoint < 0x10000) {
+    *out++ = static_cast<char>(0xE0 | codePoint >> 12);
+    *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+  } else {
+    *out++ = static_cast<char>(0xF0 | codePoint >> 18);
+    *out++ = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+  }
+  return out;
+}
+
+// The code points of generated text, which is well-formed.
+std::vector<char32_t> CodePoints(std::string_view text) {
+  std::vector<char32_t> points;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    char32_t point = 0;
+    p += Decode(p, end, point);
+    points.push_back(point);
+  }
+  return points;
+}
+
+}  // namespace
+
+// The phrases form a trie: a node for every beginning of a phrase, reached
+// from the node one character shorter through an edge labelled with the next
+// character. The nodes of first characters hang off the character table.
+// The edges live in two open-addressing hash tables, those from a first
+// character (the only ones most text meets) and the deeper ones, each small
+// enough to stay in the processor's second-level cache; in front of the
+// first, a bit set of 32 KB answers "no phrase goes on with this character"
+// for most pairs of characters without touching it.
+//
+// An edge is one 64-bit word: parent node (20 bits), character (21 bits),
+// whether the child ends a phrase and whether it has children (1 bit each),
+// child node (20 bits). A walk reads nothing else until it has its phrase.
+struct PhraseConverter::Tables {
+  // A character's replacement in UTF-8, its bytes in memory order and its
+  // length in the fourth byte, so that it is written with one four-byte
+  // store; 0 when the replacement takes four bytes (see `wide`).
+  using Utf8Entry = std::uint32_t;
+  struct Character {
+    Utf8Entry utf8;
+    std::uint32_t node;  // the trie node of phrases that start with it, or 0
+  };
+  struct Value {
+    std::uint32_t offset = 0;  // of the replacement in `replacements`
+    std::uint32_t bytes = 0;
+  };
+  static constexpr int kNodeBits = 20, kPointBits = 21;
+  static constexpr std::uint64_t kEndsPhrase = 1ull << (kNodeBits + 1), kHasChildren = 1ull << kNodeBits;
+  static constexpr std::uint64_t kNodeMask = (1ull << kNodeBits) - 1;
+  static constexpr int kFilterBits = 18;
+
+  struct EdgeTable {
+    std::vector<std::uint64_t> slots;
+    std::uint64_t mask = 0;
+
+    static std::uint64_t Hash(std::uint64_t key) { return key * 0x9E3779B97F4A7C15ull; }
+    void Reserve(std::size_t edges) {
+      std::size_t size = 16;
+      while (size < 2 * edges) size *= 2;
+      slots.assign(size, 0);
+      mask = size - 1;
+    }
+    // The edge word of the key (parent, character), or 0.
+    std::uint64_t Find(std::uint64_t key) const {
+      for (std::size_t slot = (Hash(key) >> 40) & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t edge = slots[slot];
+        if (edge >> (kNodeBits + 2) == key || edge == 0) return edge;
+      }
+    }
+    std::uint64_t* Slot(std::uint64_t key) {
+      std::size_t slot = (Hash(key) >> 40) & mask;
+      while (slots[slot] != 0 && slots[slot] >> (kNodeBits + 2) != key) slot = (slot + 1) & mask;
+      return &slots[slot];
+    }
+  };
+
+  std::vector<Character> bmp = std::vector<Character>(kBmpSize);
+  std::vector<char32_t> bmpReplacement = std::vector<char32_t>(kBmpSize);
+  struct Astral {
+    char32_t point, replacement;
+    std::uint32_t node;
+  };
+  std::vector<Astral> astral;  // the characters above the BMP that change or start phrases, sorted
+  EdgeTable firstEdges, deeperEdges;
+  std::vector<std::uint64_t> firstFilter = std::vector<std::uint64_t>((1u << kFilterBits) / 64);
+  std::vector<Value> values = std::vector<Value>(1);  // by node; node 0 stands for none
+  std::string replacements;
+  std::size_t longestPhraseBytes = 0, longestPhrase = 0;
+
+  static std::uint64_t Key(std::uint32_t node, char32_t point) { return static_cast<std::uint64_t>(node) << kPointBits | point; }
+  static std::size_t FilterBit(std::uint64_t key) { return static_cast<std::size_t>(EdgeTable::Hash(key) >> (64 - kFilterBits)); }
+  bool MayFollow(std::uint64_t key) const {
+    const std::size_t bit = FilterBit(key);
+    return firstFilter[bit / 64] >> (bit % 64) & 1;
+  }
+
+  static Utf8Entry EntryOf(char32_t point) {
+    if (point >= 0x10000) return 0;
+    char bytes[4];
+    bytes[3] = static_cast<char>(Encode(point, bytes) - bytes);
+    Utf8Entry entry;
+    std::memcpy(&entry, bytes, 4);
+    return entry;
+  }
+  static std::size_t LengthOf(Utf8Entry entry) {
+    return std::endian::native == std::endian::little ? entry >> 24 : entry & 0xFF;
+  }
+
+  const Astral* FindAstral(char32_t point) const {
+    const auto found = std::lower_bound(astral.begin(), astral.end(), point,
+                                        [](const Astral& entry, char32_t p) { return entry.point < p; });
+    return found != astral.end() && found->point == point ? &*found : nullptr;
+  }
+  Character Lookup(char32_t point) const {
+    if (point < kBmpSize) return bmp[point];
+    const Astral* found = FindAstral(point);
+    return found ? Character{EntryOf(found->replacement), found->node} : Character{0, 0};
+  }
+  char32_t Replacement(char32_t point) const {
+    if (point < kBmpSize) return bmpReplacement[point];
+    const Astral* found = FindAstral(point);
+    return found ? found->replacement : point;
+  }
+
+  // Building.
+  Astral& AstralEntry(char32_t point) {
+    const auto found = std::lower_bound(astral.begin(), astral.end(), point,
+                                        [](const Astral& entry, char32_t p) { return entry.point < p; });
+    if (found != astral.end() && found->point == point) return *found;
+    return *astral.insert(found, Astral{point, point, 0});
+  }
+  void SetReplacement(char32_t point, char32_t replacement) {
+    if (point < kBmpSize) {
+      bmpReplacement[point] = replacement;
+      bmp[point].utf8 = EntryOf(replacement);
+    } else {
+      AstralEntry(point).replacement = replacement;
+    }
+  }
+  std::uint32_t& StartNode(char32_t point) { return point < kBmpSize ? bmp[point].node : AstralEntry(point).node; }
+  std::uint32_t NewNode() {
+    values.emplace_back();
+    return static_cast<std::uint32_t>(values.size() - 1);
+  }
+};
+
+namespace {
+
+using Tables = PhraseConverter::Tables;
+
+std::vector<std::pair<char32_t, char32_t>> Pairs(std::string_view table) {
+  const std::vector<char32_t> points = CodePoints(table);
+  std::vector<std::pair<char32_t, char32_t>> pairs;
+  for (std::size_t i = 0; i + 1 < points.size(); i += 2) pairs.emplace_back(points[i], points[i + 1]);
+  return pairs;
+}
+
+struct Sources {
+  std::string_view characters, phrases, variants;
+};
+
+Sources SourcesOf(PhraseConversion conversion) {
+  using namespace phrase_data;
+  switch (conversion) {
+    case PhraseConversion::Traditional:
+      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, {}};
+    case PhraseConversion::Taiwan:
+      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, kTaiwanVariants};
+    case PhraseConversion::HongKong:
+      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, kHongKongVariants};
+    case PhraseConversion::Simplified:
+      break;
+  }
+  return {kTraditionalToSimplifiedCharacters, kTraditionalToSimplifiedPhrases, {}};
+}
+
+std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
+  auto tables = std::make_unique<Tables>();
+  const Sources sources = SourcesOf(conversion);
+  for (char32_t point = 0; point < kBmpSize; ++point) tables->SetReplacement(point, point);
+
+  // The regional forms apply to what the first step gives, a phrase's
+  // replacement or a character's, and to a character it leaves alone.
+  const auto variants = Pairs(sources.variants);
+  const auto variant = [&](char32_t point) {
+    for (const auto& [from, to] : variants)
+      if (from == point) return to;
+    return point;
+  };
+  const std::vector<std::pair<char32_t, char32_t>> base = Pairs(sources.characters);
+  const auto baseOf = [&](char32_t point) {
+    const auto found = std::lower_bound(base.begin(), base.end(), std::pair<char32_t, char32_t>{point, 0});
+    return found != base.end() && found->first == point ? found->second : point;
+  };
+  for (const auto& [from, to] : variants) tables->SetReplacement(from, to);
+  for (const auto& [from, to] : base) tables->SetReplacement(from, variant(to));
+
+  // Phrases: "key" or "key\treplacement" with '.' for the character table's.
+  // A first pass counts the edges, so that the tables never grow; the
+  // second inserts each phrase straight from its line.
+  std::size_t phraseCount = 0, deeperCount = 0;
+  {
+    std::size_t points = 0;
+    bool inKey = true;
+    for (const char c : sources.phrases) {
+      if (c == '\n') {
+        ++phraseCount;
+        deeperCount += points - 2;
+        points = 0;
+        inKey = true;
+      } else if (c == '\t') {
+        inKey = false;
+      } else if (inKey && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        ++points;
+      }
+    }
+  }
+  tables->firstEdges.Reserve(phraseCount);
+  tables->deeperEdges.Reserve(deeperCount);
+  tables->values.reserve(phraseCount + deeperCount + kBmpSize / 16);
+  tables->replacements.reserve(sources.phrases.size());
+  char buffer[4];
+  for (std::string_view rest = sources.phrases; !rest.empty();) {
+    const std::size_t lineEnd = rest.find('\n');
+    const std::string_view line = rest.substr(0, lineEnd);
+    rest.remove_prefix(lineEnd + 1);
+    const std::size_t tab = line.find('\t');
+    const std::string_view keyText = line.substr(0, tab);
+    std::string_view given = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+    tables->longestPhraseBytes = std::max(tables->longestPhraseBytes, keyText.size());
+    const auto* k = reinterpret_cast<const unsigned char*>(keyText.data());
+    const auto* const keyEnd = k + keyText.size();
+    const auto* g = reinterpret_cast<const unsigned char*>(given.data());
+    const auto* const givenEnd = g + given.size();
+    std::uint32_t node = 0;
+    std::size_t length = 0;
+    const std::size_t valueOffset = tables->replacements.size();
+    while (k < keyEnd) {
+      char32_t point = 0, replacement = U'.';
+      k += Decode(k, keyEnd, point);
+      if (g < givenEnd) g += Decode(g, givenEnd, replacement);
+      replacement = variant(replacement == U'.' ? baseOf(point) : replacement);
+      tables->replacements.append(buffer, static_cast<std::size_t>(Encode(replacement, buffer) - buffer));
+      if (length++ == 0) {
+        node = tables->StartNode(point);
+        if (node == 0) node = tables->StartNode(point) = tables->NewNode();
+        continue;
+      }
+      const std::uint64_t key = Tables::Key(node, point);
+      Tables::EdgeTable& edges = length == 2 ? tables->firstEdges : tables->deeperEdges;
+      std::uint64_t* edge = edges.Slot(key);
+      if (*edge == 0) {
+        *edge = key << (Tables::kNodeBits + 2) | tables->NewNode();
+        if (length == 2) {
+          const std::size_t bit = Tables::FilterBit(key);
+          tables->firstFilter[bit / 64] |= 1ull << (bit % 64);
+        }
+      }
+      if (k < keyEnd) *edge |= Tables::kHasChildren;
+      if (k == keyEnd) *edge |= Tables::kEndsPhrase;
+      node = static_cast<std::uint32_t>(*edge & Tables::kNodeMask);
+    }
+    tables->longestPhrase = std::max(tables->longestPhrase, length);
+    tables->values[node] = {static_cast<std::uint32_t>(valueOffset),
+                            static_cast<std::uint32_t>(tables->replacements.size() - valueOffset)};
+  }
+  return tables;
+}
+
+}  // namespace
+
+PhraseConverter::PhraseConverter(std::unique_ptr<const Tables> tables) : tables_(std::move(tables)) {}
+PhraseConverter::~PhraseConverter() = default;
+
+const PhraseConverter& PhraseConverter::Get(PhraseConversion conversion) {
+  static std::once_flag once[4];
+  static std::unique_ptr<PhraseConverter> converters[4];
+  const auto index = static_cast<std::size_t>(conversion);
+  std::call_once(once[index], [&] { converters[index] = std::make_unique<PhraseConverter>(Build(conversion)); });
+  return *converters[index];
+}
+
+std::size_t PhraseConverter::MaxHeldBack() const { return tables_->longestPhraseBytes + 3; }
+
+char32_t PhraseConverter::ConvertCodePoint(char32_t codePoint) const { return tables_->Replacement(codePoint); }
+
+// The text goes in runs: ASCII, which no phrase holds, is copied eight bytes
+// at a time; every other run, up to kRun characters, is first decoded and
+// looked up whole (character, replacement, first trie edge: loads that do
+// not wait for each other), then cut into phrases from the left. A run cut
+// at kRun characters gives up its last longestPhrase characters to the next
+// run, so that no walk reaches past what is decoded.
+std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::string& out) const {
+  const Tables& tables = *tables_;
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = begin + text.size();
+  const auto* p = begin;
+  constexpr std::size_t kRun = 256;
+  constexpr char32_t kIllFormedByte = 0xFFFFFFFF;
+  // Output goes through a buffer on the stack, appended when nearly full:
+  // the string is never filled ahead of what is written. A run writes at
+  // most four bytes a character, and stores may reach four bytes further.
+  // About 24 KB of stack in all: the page's module has 64 KB.
+  constexpr std::size_t kBufferSize = 16384, kRoom = 4 * kRun + 8;
+  char buffer[kBufferSize];
+  char* o = buffer;
+  const auto flush = [&] {
+    out.append(buffer, static_cast<std::size_t>(o - buffer));
+    o = buffer;
+  };
+  const unsigned char* at[kRun + 1];
+  char32_t points[kRun];
+  Tables::Utf8Entry utf8[kRun];
+  std::uint32_t nodes[kRun];
+  std::uint64_t firstEdges[kRun];
+  const auto emit = [&](std::size_t i) {
+    if (utf8[i] != 0) {
+      std::memcpy(o, &utf8[i], 4);
+      o += Tables::LengthOf(utf8[i]);
+    } else {  // a replacement of four bytes
+      o = Encode(tables.Replacement(points[i]), o);
+    }
+  };
+
+  while (p < end) {
+    if (o > buffer + kBufferSize - kRoom) flush();
+    if (*p < 0x80) {
+      const unsigned char* run = p;
+      const unsigned char* limit = std::min(end, p + (buffer + kBufferSize - o) - 8);
+      for (std::uint64_t word; run + 8 <= limit; run += 8) {
+        std::memcpy(&word, run, 8);
+        if (word & 0x8080808080808080ull) break;
+      }
+      while (run < limit && *run < 0x80) ++run;
+      std::memcpy(o, p, static_cast<std::size_t>(run - p));
+      o += run - p;
+      p = run;
+      continue;
+    }
+
+    // Decode and look up a run of other characters.
+    std::size_t n = 0;
+    const unsigned char* q = p;
+    bool cutOff = false;  // the text ends inside a sequence that more text could finish
+    while (n < kRun && q < end && *q >= 0x80) {
+      char32_t point;
+      int length = Decode(q, end, point);
+      if (length == kIncomplete) {
+        if (!atEnd) {
+          cutOff = true;
+          break;
+        }
+        length = kIllFormed;
+      }
+      at[n] = q;
+      if (length == kIllFormed) {  // the byte stays, and starts nothing
+        points[n] = kIllFormedByte;
+        const char bytes[4] = {static_cast<char>(*q), 0, 0, 1};
+        std::memcpy(&utf8[n], bytes, 4);
+        nodes[n] = 0;
+        q += 1;
+      } else {
+        const Tables::Character character = tables.Lookup(point);
+        points[n] = point;
+        utf8[n] = character.utf8;
+        nodes[n] = character.node;
+        q += length;
+      }
+      ++n;
+    }
+    at[n] = q;
+    // The first edges of the whole run, in passes without branches to
+    // mispredict: the loads of the first overlap, and the later passes find
+    // their cache lines there.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      if (nodes[i] == 0) continue;
+      const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
+      const std::size_t bit = Tables::FilterBit(key);
+      __builtin_prefetch(&tables.firstFilter[bit / 64]);
+      __builtin_prefetch(&tables.firstEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.firstEdges.mask]);
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      firstEdges[i] = 0;
+      if (nodes[i] != 0 && points[i + 1] != kIllFormedByte) {
+        const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
+        if (tables.MayFollow(key)) firstEdges[i] = tables.firstEdges.Find(key);
+      }
+    }
+    if (n > 0) firstEdges[n - 1] = 0;
+    for (std::size_t i = 0; i + 2 < n; ++i) {
+      if (firstEdges[i] & Tables::kHasChildren) {
+        const std::uint64_t key = Tables::Key(static_cast<std::uint32_t>(firstEdges[i] & Tables::kNodeMask), points[i + 2]);
+        __builtin_prefetch(&tables.deeperEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.deeperEdges.mask]);
+      }
+    }
+    // Where the text may go on past the run: a run cut at kRun characters,
+    // or the end of an unfinished text. An ASCII byte ends every phrase.
+    const bool runCut = n == kRun && q < end && *q >= 0x80;
+    const bool mayGoOn = !atEnd && (q == end || cutOff);
+    const std::size_t limit = runCut ? n - tables.longestPhrase : n;
+
+    std::size_t i = 0;
+    bool undecided = false;
+    while (i < limit) {
+      std::uint64_t edge = firstEdges[i];
+      if (edge == 0) {
+        // The last character of an unfinished text may start a phrase
+        // that the next text finishes.
+        if (mayGoOn && i + 1 == n && nodes[i] != 0) {
+          undecided = true;
+          break;
+        }
+        emit(i++);
+        continue;
+      }
+      // Walk the trie as far as the run follows it; the last node passed
+      // that ends a phrase is the longest phrase here.
+      std::size_t j = i + 2, matchEnd = 0;
+      auto node = static_cast<std::uint32_t>(edge & Tables::kNodeMask);
+      std::uint32_t match = 0;
+      if (edge & Tables::kEndsPhrase) matchEnd = j, match = node;
+      while (edge & Tables::kHasChildren) {
+        if (j == n) {
+          undecided = mayGoOn;
+          break;
+        }
+        if (points[j] == kIllFormedByte) break;
+        edge = tables.deeperEdges.Find(Tables::Key(node, points[j]));
+        if (edge == 0) break;
+        node = static_cast<std::uint32_t>(edge & Tables::kNodeMask);
+        ++j;
+        if (edge & Tables::kEndsPhrase) matchEnd = j, match = node;
+      }
+      if (undecided) break;
+      if (matchEnd != 0) {
+        const Tables::Value& found = tables.values[match];
+        std::memcpy(o, tables.replacements.data() + found.offset, found.bytes);
+        o += found.bytes;
+        i = matchEnd;
+      } else {
+        emit(i++);
+      }
+    }
+    p = at[i];
+    if (undecided || (cutOff && i == n)) break;
+  }
+  flush();
+  return static_cast<std::size_t>(p - begin);
+}
+
+std::string PhraseConverter::Convert(std::string_view text) const {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  Append(text, true, out);
+  return out;
+}
+
+}  // namespace vantrelle::phrase
