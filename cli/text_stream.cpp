@@ -1,6 +1,7 @@
 #include "text_stream.h"
 
 #include "unicode_text.h"
+#include "utf8_bytes.h"
 
 namespace vantrelle::cli {
 namespace {
@@ -25,17 +26,8 @@ std::size_t GbkBoundary(std::string_view text) {
 constexpr char32_t kUndecodedBase = 0xF0000, kUndecodedLast = 0xFFFFF;
 
 void AppendUtf8(char32_t point, std::string& out) {
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += {static_cast<char>(0xC0 | point >> 6), static_cast<char>(0x80 | (point & 0x3F))};
-  } else if (point < 0x10000) {
-    out += {static_cast<char>(0xE0 | point >> 12), static_cast<char>(0x80 | (point >> 6 & 0x3F)),
-            static_cast<char>(0x80 | (point & 0x3F))};
-  } else {
-    out += {static_cast<char>(0xF0 | point >> 18), static_cast<char>(0x80 | (point >> 12 & 0x3F)),
-            static_cast<char>(0x80 | (point >> 6 & 0x3F)), static_cast<char>(0x80 | (point & 0x3F))};
-  }
+  unsigned char bytes[4];
+  out.append(reinterpret_cast<const char*>(bytes), PutUtf8(point, bytes));
 }
 
 // The code point of the well-formed UTF-8 character at text[i], and its length.

@@ -10,6 +10,7 @@
 
 #include "phrase_converter.h"
 #include "unicode_text.h"
+#include "utf8_bytes.h"
 
 namespace {
 
@@ -38,17 +39,8 @@ void ToUtf8(std::u16string_view text, std::string& out) {
     char32_t point = text[i];
     if (point >= 0xD800 && point <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
       point = 0x10000 + ((point - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (point < 0x80) {
-      out += static_cast<char>(point);
-    } else if (point < 0x800) {
-      out += {static_cast<char>(0xC0 | point >> 6), static_cast<char>(0x80 | (point & 0x3F))};
-    } else if (point < 0x10000) {
-      out += {static_cast<char>(0xE0 | point >> 12), static_cast<char>(0x80 | (point >> 6 & 0x3F)),
-              static_cast<char>(0x80 | (point & 0x3F))};
-    } else {
-      out += {static_cast<char>(0xF0 | point >> 18), static_cast<char>(0x80 | (point >> 12 & 0x3F)),
-              static_cast<char>(0x80 | (point >> 6 & 0x3F)), static_cast<char>(0x80 | (point & 0x3F))};
-    }
+    unsigned char bytes[4];
+    out.append(reinterpret_cast<const char*>(bytes), vantrelle::PutUtf8(point, bytes));
   }
 }
 
