@@ -56,3 +56,11 @@ if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
    [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
   npm ci --prefix "$web_tests" --no-audit --no-fund
 fi
+# The phrase benchmark measures the page beside opencc-js in Chromium
+# (bench/phrase/package.json, pinned in its package-lock.json); for the
+# benchmark only, never part of the page.
+phrase_bench="$(cd "$(dirname "$0")/.." && pwd)/bench/phrase"
+if [ ! -f "$phrase_bench/node_modules/.package-lock.json" ] ||
+   [ "$phrase_bench/package-lock.json" -nt "$phrase_bench/node_modules/.package-lock.json" ]; then
+  npm ci --prefix "$phrase_bench" --no-audit --no-fund
+fi

@@ -8,6 +8,12 @@ and never from text/ or a generated header:
   traditional   the text with the Traditional character table applied
   decorate N    the text decorated in style N (cases without a line break;
                 the styles go round 1..20 in the order of those cases)
+  s2tw s2hk s2t t2s
+                what `opencc -c <name>.json` prints for the text (cases
+                without a lone surrogate, which is not UTF-8): the phrase
+                conversions of the companion and the page must give exactly
+                that. opencc is run here, never our own phrase engine; the
+                script fails when opencc is missing.
 The table ends with "end<TAB><count> cases", so a reader can tell a
 complete table from an empty or truncated one.
 
@@ -39,6 +45,8 @@ Usage: unicode_case_expectations.py [--check] [FILE]
 import argparse
 import difflib
 import os
+import shutil
+import subprocess
 import sys
 import unicodedata
 
@@ -212,6 +220,38 @@ class Services:
         return "".join(out)
 
 
+# --- OpenCC's own results ----------------------------------------------------
+
+OPENCC_CONFIGS = ("s2tw", "s2hk", "s2t", "t2s")
+
+
+def opencc(config, text):
+    """What Debian's opencc prints for text (UTF-8 in, UTF-8 out)."""
+    program = shutil.which("opencc")
+    if program is None:
+        raise CaseError("opencc is missing (Debian package opencc): the phrase expectations come from it")
+    run = subprocess.run([program, "-c", f"{config}.json"], input=text.encode("utf-8"),
+                         capture_output=True, check=False)
+    if run.returncode != 0:
+        raise CaseError(f"opencc -c {config}.json failed ({run.returncode}): {run.stderr.decode(errors='replace')}")
+    return run.stdout.decode("utf-8")
+
+
+def opencc_lines(name, text, times, repeat):
+    """The table's lines for opencc's results. A repeated case is converted
+    whole, as the readers convert it; its line carries xN only when that
+    equals the result of one copy repeated."""
+    lines = []
+    for config in OPENCC_CONFIGS:
+        whole = opencc(config, text * times)
+        once = opencc(config, text) if times > 1 else whole
+        if once * times != whole:
+            raise CaseError(f"{name}: opencc -c {config}.json converts the repeated text otherwise than one copy;"
+                            " give the case without xN")
+        lines.append("\t".join(["", config, escape(once)] + ([repeat] if repeat else [])))
+    return lines
+
+
 # --- The table with its expectations ------------------------------------------
 
 def expected_table(path, services):
@@ -228,6 +268,8 @@ def expected_table(path, services):
         for what, table in (("martian", services.martian), ("traditional", services.traditional)):
             lines.append("\t".join(["", what, escape(services.convert(table, text, what))]
                                    + ([repeat] if repeat else [])))
+        if not any(0xD800 <= ord(ch) <= 0xDFFF for ch in text):
+            lines += opencc_lines(name, text, times, repeat)
         if "\n" in text or "\r" in text:
             continue  # a nickname is one line
         number = decorated % STYLE_COUNT + 1

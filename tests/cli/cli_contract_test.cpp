@@ -164,11 +164,18 @@ TEST(CliUtf8, SharedUnicodeCases) {
     const struct {
       std::vector<std::string> args;
       const std::u32string& expected;
-    } kRuns[] = {{{"martian"}, c.martian}, {kTraditionalByCharacter, c.traditional}};
+    } kRuns[] = {{{"martian"}, c.martian},
+                 {kTraditionalByCharacter, c.traditional},
+                 // The phrase conversions, against what opencc prints.
+                 {{"traditional"}, c.s2tw},
+                 {{"traditional", "--region", "hk"}, c.s2hk},
+                 {{"traditional", "--region", "none"}, c.s2t},
+                 {{"simplified"}, c.t2s}};
     for (const auto& run : kRuns) {
       const Outcome outcome = RunCli(run.args, input);
       EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
-      EXPECT_TRUE(outcome.out == vantrelle::test::ToUtf8(run.expected)) << c.name << ' ' << run.args[0];
+      EXPECT_TRUE(outcome.out == vantrelle::test::ToUtf8(run.expected))
+          << c.name << ' ' << run.args[0] << (run.args.size() > 1 ? " " + run.args.back() : "");
     }
     if (c.decorateStyle == 0) continue;  // decorate frames each line; a nickname has one
     // As one line, so that the empty nickname is a line too.

@@ -23,6 +23,9 @@ struct UnicodeCase {
   // decorateStyle (1-20; 0 for a case with a line break).
   std::u32string martian, traditional, decorated;
   int decorateStyle = 0;
+  // What opencc prints for the text with s2tw, s2hk, s2t and t2s: the
+  // phrase conversions' results (every case without a lone surrogate).
+  std::u32string s2tw, s2hk, s2t, t2s;
 
   bool HasLoneSurrogate() const {
     for (char32_t c : text)
@@ -118,7 +121,11 @@ inline std::vector<UnicodeCase> ReadUnicodeCases(const std::string& path) {
   long long declared = -1;
   // A case with a line break is no nickname: it has no decorated result.
   const auto complete = [](const UnicodeCase& c) { return c.HasLineBreak() == (c.decorateStyle == 0); };
-  std::vector<std::pair<bool, bool>> seen;  // martian, traditional of each case
+  struct Seen {
+    bool martian = false, traditional = false;
+    int phrase = 0;  // how many of the four opencc results
+  };
+  std::vector<Seen> seen;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
@@ -139,10 +146,13 @@ inline std::vector<UnicodeCase> ReadUnicodeCases(const std::string& path) {
       const std::u32string value = detail::ReadText(line.substr(tab + 1), c.name);
       if (kind == "martian") {
         c.martian = value;
-        seen.back().first = true;
+        seen.back().martian = true;
       } else if (kind == "traditional") {
         c.traditional = value;
-        seen.back().second = true;
+        seen.back().traditional = true;
+      } else if (kind == "s2tw" || kind == "s2hk" || kind == "s2t" || kind == "t2s") {
+        (kind == "s2tw" ? c.s2tw : kind == "s2hk" ? c.s2hk : kind == "s2t" ? c.s2t : c.t2s) = value;
+        ++seen.back().phrase;
       } else if (kind.rfind("decorate ", 0) == 0) {
         c.decorateStyle = std::stoi(kind.substr(9));
         if (c.decorateStyle < 1 || c.decorateStyle > 20) throw std::runtime_error(c.name + ": no style " + kind);
@@ -158,14 +168,15 @@ inline std::vector<UnicodeCase> ReadUnicodeCases(const std::string& path) {
     c.name = line.substr(0, tab);
     c.text = detail::ReadText(line.substr(tab + 1), c.name);
     cases.push_back(std::move(c));
-    seen.emplace_back(false, false);
+    seen.emplace_back();
   }
   if (declared < 0) throw std::runtime_error(path + ": no end line: the table is empty or cut short");
   if (cases.empty() || static_cast<long long>(cases.size()) != declared)
     throw std::runtime_error(path + ": " + std::to_string(cases.size()) + " cases, but the end line says " +
                              std::to_string(declared));
   for (std::size_t k = 0; k < cases.size(); ++k) {
-    if (!seen[k].first || !seen[k].second || !complete(cases[k]))
+    const int phrases = cases[k].HasLoneSurrogate() ? 0 : 4;
+    if (!seen[k].martian || !seen[k].traditional || seen[k].phrase != phrases || !complete(cases[k]))
       throw std::runtime_error(path + ": " + cases[k].name + " lacks an expected result");
   }
   return cases;

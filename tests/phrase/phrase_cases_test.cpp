@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "phrase_converter.h"
+#include "unicode_cases.h"
 
 namespace {
 
@@ -73,6 +74,27 @@ TEST(PhraseConversion, SimplifiedToTraditionalInEachStandard) {
 TEST(PhraseConversion, TraditionalToSimplified) {
   for (const SimplifiedCase& c : kTraditionalCases)
     EXPECT_EQ(PhraseConverter::Get(PhraseConversion::Simplified).Convert(c.input), c.expected) << c.input;
+}
+
+// The shared case table carries what opencc prints for each of its texts:
+// emoji, controls, line breaks and other characters opencc has no entry
+// for stay as they are, in the engine as in opencc.
+TEST(PhraseConversion, SharedCasesGiveWhatOpenccPrints) {
+  for (const auto& c : vantrelle::test::ReadUnicodeCases(VANTRELLE_UNICODE_CASES)) {
+    if (c.HasLoneSurrogate()) continue;  // not UTF-8: opencc has no result for it
+    const std::string input = vantrelle::test::ToUtf8(c.text);
+    const struct {
+      PhraseConversion conversion;
+      const char* name;
+      const std::u32string& expected;
+    } kRuns[] = {{PhraseConversion::Taiwan, "s2tw", c.s2tw},
+                 {PhraseConversion::HongKong, "s2hk", c.s2hk},
+                 {PhraseConversion::Traditional, "s2t", c.s2t},
+                 {PhraseConversion::Simplified, "t2s", c.t2s}};
+    for (const auto& run : kRuns)
+      EXPECT_TRUE(PhraseConverter::Get(run.conversion).Convert(input) == vantrelle::test::ToUtf8(run.expected))
+          << c.name << ' ' << run.name;
+  }
 }
 
 TEST(PhraseConversion, IllFormedBytesStayAndStartNothing) {

@@ -252,9 +252,10 @@ TEST(UnicodeConversion, SharedCasesGiveTheirExpectedResults) {
 TEST(UnicodeCaseTable, ReaderRefusesAnIncompleteTable) {
   const std::string whole =
       "# a comment\n"
-      "one\tab\n\tmartian\tAB\n\ttraditional\tab\n\tdecorate 2\t<ab>\n"
-      "two\ta\\nb\n\tmartian\ta\\nb\n\ttraditional\ta\\nb\n"
-      "end\t2 cases\n";
+      "one\tab\n\tmartian\tAB\n\ttraditional\tab\n\ts2tw\tTW\n\ts2hk\tHK\n\ts2t\tT\n\tt2s\tS\n\tdecorate 2\t<ab>\n"
+      "two\ta\\nb\n\tmartian\ta\\nb\n\ttraditional\ta\\nb\n\ts2tw\tx\n\ts2hk\tx\n\ts2t\tx\n\tt2s\tx\n"
+      "three\t\\u{D800}\n\tmartian\t\\u{D800}\n\ttraditional\t\\u{D800}\n\tdecorate 1\t\\u{D800}\n"
+      "end\t3 cases\n";
   const struct {
     const char* what;
     std::string table;
@@ -262,17 +263,20 @@ TEST(UnicodeCaseTable, ReaderRefusesAnIncompleteTable) {
       {"empty", ""},
       {"comments only", "# nothing\n"},
       {"no end line", whole.substr(0, whole.find("end"))},
-      {"end line with another count", whole.substr(0, whole.find("end")) + "end\t3 cases\n"},
+      {"end line with another count", whole.substr(0, whole.find("end")) + "end\t4 cases\n"},
       {"a case without its Martian result", "one\tx\n\ttraditional\tx\n\tdecorate 1\tx\nend\t1 cases\n"},
       {"a one-line case without its decorated result", "one\tx\n\tmartian\tx\n\ttraditional\tx\nend\t1 cases\n"},
-      {"a line after the end", whole + "three\tx\n"},
+      {"a case without one of opencc's results",
+       "one\tx\n\tmartian\tx\n\ttraditional\tx\n\ts2tw\tx\n\ts2hk\tx\n\tt2s\tx\n\tdecorate 1\tx\nend\t1 cases\n"},
+      {"a line after the end", whole + "four\tx\n"},
   };
   const std::string path = testing::TempDir() + "unicode_cases_reader_test.txt";
   const auto write = [&](const std::string& table) { std::ofstream(path, std::ios::binary) << table; };
   write(whole);
   const auto cases = test::ReadUnicodeCases(path);
-  ASSERT_EQ(cases.size(), 2u);
+  ASSERT_EQ(cases.size(), 3u);
   EXPECT_EQ(cases[0].martian, U"AB");
+  EXPECT_EQ(cases[0].s2tw + cases[0].s2hk + cases[0].s2t + cases[0].t2s, U"TWHKTS");
   EXPECT_EQ(cases[0].decorated, U"<ab>");
   EXPECT_EQ(cases[0].decorateStyle, 2);
   EXPECT_EQ(cases[1].text, U"a\nb");

@@ -127,7 +127,8 @@ export async function serveStatic(pageDir, { hostServes = () => undefined, folde
 
 // tests/data/unicode_cases.txt: name, tab, text with \u{X} \n \r \t \\
 // escapes, optionally tab and xN; under each case, lines that begin with a
-// tab give its expected results (martian, traditional, decorate N); the last
+// tab give its expected results (martian, traditional, decorate N, and
+// opencc's s2tw, s2hk, s2t, t2s); the last
 // line, "end", the number of cases. Texts come back as JavaScript strings
 // (UTF-16), where a lone surrogate is one unit of itself. A table that is
 // empty, cut short or lacks a result is refused.
@@ -149,6 +150,10 @@ function readTableText(field, name) {
   return once.repeat(repeat ? Number(repeat.slice(1)) : 1);
 }
 
+// What opencc prints with each of its configurations of these names; a case
+// with a lone surrogate (not UTF-8) has none of them.
+const kPhraseResults = ["s2tw", "s2hk", "s2t", "t2s"];
+
 export function readUnicodeCases(path) {
   const cases = [];
   let declared = null;
@@ -167,7 +172,7 @@ export function readUnicodeCases(path) {
       const [, kind, ...value] = line.split("\t");
       const result = readTableText(value.join("\t"), c.name);
       const decorate = /^decorate ([0-9]+)$/.exec(kind);
-      if (kind === "martian" || kind === "traditional") c[kind] = result;
+      if (kPhraseResults.includes(kind) || kind === "martian" || kind === "traditional") c[kind] = result;
       else if (decorate) Object.assign(c, { decorateStyle: Number(decorate[1]), decorated: result });
       else throw new Error(`${c.name}: unknown expected result ${kind}`);
       continue;
@@ -182,7 +187,9 @@ export function readUnicodeCases(path) {
     throw new Error(`${path}: ${cases.length} cases, but the end line says ${declared}`);
   for (const c of cases) {
     const oneLine = !/[\r\n]/.test(c.text);
-    if (c.martian === undefined || c.traditional === undefined || oneLine !== (c.decorated !== undefined))
+    const phrases = kPhraseResults.filter((kind) => c[kind] !== undefined).length;
+    if (c.martian === undefined || c.traditional === undefined || oneLine !== (c.decorated !== undefined) ||
+        phrases !== (hasLoneSurrogate(c.text) ? 0 : kPhraseResults.length))
       throw new Error(`${path}: ${c.name} lacks an expected result`);
   }
   return cases;

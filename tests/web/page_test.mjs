@@ -39,7 +39,7 @@ import { parseArgs } from "node:util";
 
 import { Browser } from "./chromium.mjs";
 import {
-  asTyped, companion, describeDifference, fileUrls, kFetchedModule, kModuleScript, openPage, pageFiles,
+  asTyped, companion, describeDifference, fileUrls, hasLoneSurrogate, kFetchedModule, kModuleScript, openPage, pageFiles,
   readString, readUnicodeCases, serveStatic, typeInto, watchRequests,
 } from "./harness.mjs";
 
@@ -90,19 +90,23 @@ async function companionGroup(browser) {
   const unused = kFromDisk.map(fileUrls(options.page).url).filter((url) => !page.requests.seen.includes(url));
   check(unused.length === 0, `files that the page opened from disk never loads: ${unused.join(", ")}`);
 
-  for (const { name, text, martian, decorateStyle, decorated } of cases) {
+  for (const { name, text, martian, s2tw, s2hk, s2t, t2s, decorateStyle, decorated } of cases) {
     // The text box, each conversion, each from the freshly typed text.
     const typed = asTyped(text, true);
     // A text area keeps its line breaks as LF; the conversions leave them be.
     // Martian script has its column in the table; the page's Traditional
     // button converts phrase by phrase, in the standard the choice beside it
-    // names, and that, Simplified and the way back give what the companion does.
+    // names, and it and Simplified give what opencc prints (the table's
+    // columns). The way back from Martian script, and every conversion of a
+    // text with a lone surrogate (not UTF-8, so opencc cannot take it), give
+    // what the companion does.
+    const opencc = (result) => (hasLoneSurrogate(text) ? null : result);
     for (const [button, command, region, result] of [
       ["#to-martian", ["martian"], "tw", martian],
-      ["#to-traditional", ["traditional"], "tw", null],
-      ["#to-traditional", ["traditional", "--region", "hk"], "hk", null],
-      ["#to-traditional", ["traditional", "--region", "none"], "none", null],
-      ["#to-simplified", ["simplified"], "tw", null],
+      ["#to-traditional", ["traditional"], "tw", opencc(s2tw)],
+      ["#to-traditional", ["traditional", "--region", "hk"], "hk", opencc(s2hk)],
+      ["#to-traditional", ["traditional", "--region", "none"], "none", opencc(s2t)],
+      ["#to-simplified", ["simplified"], "tw", opencc(t2s)],
       ["#from-martian", ["plain"], "tw", null]]) {
       await page.evaluate(`document.getElementById("region").value = ${JSON.stringify(region)}`);
       await typeInto(page, "#text", text);
