@@ -220,6 +220,8 @@ namespace {
 
 using Tables = PhraseConverter::Tables;
 
+constexpr std::size_t kCopyBlock = 16;
+
 std::vector<std::pair<char32_t, char32_t>> Pairs(std::string_view table) {
   const std::vector<char32_t> points = CodePoints(table);
   std::vector<std::pair<char32_t, char32_t>> pairs;
@@ -336,6 +338,9 @@ std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
     tables->values[node] = {static_cast<std::uint32_t>(valueOffset),
                             static_cast<std::uint32_t>(tables->replacements.size() - valueOffset)};
   }
+  // Phrases are copied in blocks of kCopyBlock bytes, which may read past
+  // the last one.
+  tables->replacements.append(kCopyBlock, '\0');
   return tables;
 }
 
@@ -373,7 +378,7 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
   // the string is never filled ahead of what is written. A run writes at
   // most four bytes a character, and stores may reach four bytes further.
   // About 24 KB of stack in all: the page's module has 64 KB.
-  constexpr std::size_t kBufferSize = 16384, kRoom = 4 * kRun + 8;
+  constexpr std::size_t kBufferSize = 16384, kRoom = 4 * kRun + kCopyBlock + 8;
   char buffer[kBufferSize];
   char* o = buffer;
   const auto flush = [&] {
@@ -385,6 +390,7 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
   Tables::Utf8Entry utf8[kRun];
   std::uint32_t nodes[kRun];
   std::uint64_t firstEdges[kRun];
+  std::uint16_t listed[kRun];
   const auto emit = [&](std::size_t i) {
     if (utf8[i] != 0) {
       std::memcpy(o, &utf8[i], 4);
@@ -416,7 +422,22 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
     bool cutOff = false;  // the text ends inside a sequence that more text could finish
     while (n < kRun && q < end && *q >= 0x80) {
       char32_t point;
-      int length = Decode(q, end, point);
+      int length = 0;
+      if ((q[0] & 0xF0) == 0xE0 && end - q >= 3 && (q[1] & 0xC0) == 0x80 && (q[2] & 0xC0) == 0x80) {
+        // Three bytes, most of what is not ASCII here: neither overlong nor a surrogate.
+        point = static_cast<char32_t>((q[0] & 0x0F) << 12 | (q[1] & 0x3F) << 6 | (q[2] & 0x3F));
+        if (point >= 0x800 && (point < 0xD800 || point > 0xDFFF)) {
+          const Tables::Character character = tables.bmp[point];
+          at[n] = q;
+          points[n] = point;
+          utf8[n] = character.utf8;
+          nodes[n] = character.node;
+          q += 3;
+          ++n;
+          continue;
+        }
+      }
+      length = Decode(q, end, point);
       if (length == kIncomplete) {
         if (!atEnd) {
           cutOff = true;
@@ -444,21 +465,26 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
     // The first edges of the whole run, in passes without branches to
     // mispredict: the loads of the first overlap, and the later passes find
     // their cache lines there.
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      if (nodes[i] == 0) continue;
-      const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
-      const std::size_t bit = Tables::FilterBit(key);
-      __builtin_prefetch(&tables.firstFilter[bit / 64]);
-      __builtin_prefetch(&tables.firstEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.firstEdges.mask]);
-    }
+    // The bit set first, without branches: the places it lets through are
+    // listed, their edges fetched together, then looked up.
+    std::size_t candidates = 0;
     for (std::size_t i = 0; i + 1 < n; ++i) {
       firstEdges[i] = 0;
-      if (nodes[i] != 0 && points[i + 1] != kIllFormedByte) {
-        const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
-        if (tables.MayFollow(key)) firstEdges[i] = tables.firstEdges.Find(key);
-      }
+      const std::uint64_t key = Tables::Key(nodes[i], points[i + 1] & 0x1FFFFF);
+      const bool may = nodes[i] != 0 && points[i + 1] != kIllFormedByte && tables.MayFollow(key);
+      listed[candidates] = static_cast<std::uint16_t>(i);
+      candidates += may;
     }
     if (n > 0) firstEdges[n - 1] = 0;
+    for (std::size_t c = 0; c < candidates; ++c) {
+      const std::size_t i = listed[c];
+      const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
+      __builtin_prefetch(&tables.firstEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.firstEdges.mask]);
+    }
+    for (std::size_t c = 0; c < candidates; ++c) {
+      const std::size_t i = listed[c];
+      firstEdges[i] = tables.firstEdges.Find(Tables::Key(nodes[i], points[i + 1]));
+    }
     for (std::size_t i = 0; i + 2 < n; ++i) {
       if (firstEdges[i] & Tables::kHasChildren) {
         const std::uint64_t key = Tables::Key(static_cast<std::uint32_t>(firstEdges[i] & Tables::kNodeMask), points[i + 2]);
@@ -506,7 +532,9 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
       if (undecided) break;
       if (matchEnd != 0) {
         const Tables::Value& found = tables.values[match];
-        std::memcpy(o, tables.replacements.data() + found.offset, found.bytes);
+        const char* from = tables.replacements.data() + found.offset;
+        for (std::size_t copied = 0; copied < found.bytes; copied += kCopyBlock)
+          std::memcpy(o + copied, from + copied, kCopyBlock);
         o += found.bytes;
         i = matchEnd;
       } else {
