@@ -483,11 +483,10 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
     }
     for (std::size_t c = 0; c < candidates; ++c) {
       const std::size_t i = listed[c];
-      firstEdges[i] = tables.firstEdges.Find(Tables::Key(nodes[i], points[i + 1]));
-    }
-    for (std::size_t i = 0; i + 2 < n; ++i) {
-      if (firstEdges[i] & Tables::kHasChildren) {
-        const std::uint64_t key = Tables::Key(static_cast<std::uint32_t>(firstEdges[i] & Tables::kNodeMask), points[i + 2]);
+      const std::uint64_t edge = tables.firstEdges.Find(Tables::Key(nodes[i], points[i + 1]));
+      firstEdges[i] = edge;
+      if (edge & Tables::kHasChildren && i + 2 < n) {
+        const std::uint64_t key = Tables::Key(static_cast<std::uint32_t>(edge & Tables::kNodeMask), points[i + 2]);
         __builtin_prefetch(&tables.deeperEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.deeperEdges.mask]);
       }
     }
