@@ -420,6 +420,18 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
     std::size_t n = 0;
     const unsigned char* q = p;
     bool cutOff = false;  // the text ends inside a sequence that more text could finish
+    // Each character decoded is paired with the one before it: where the
+    // bit set says a phrase may start with the pair, the place is listed,
+    // without a branch.
+    std::size_t candidates = 0;
+    const auto pairWithPrevious = [&] {
+      if (n == 0) return;
+      firstEdges[n - 1] = 0;
+      const std::uint64_t key = Tables::Key(nodes[n - 1], points[n] & 0x1FFFFF);
+      const bool may = nodes[n - 1] != 0 && points[n] != kIllFormedByte && tables.MayFollow(key);
+      listed[candidates] = static_cast<std::uint16_t>(n - 1);
+      candidates += may;
+    };
     while (n < kRun && q < end && *q >= 0x80) {
       char32_t point;
       int length = 0;
@@ -433,6 +445,7 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
           utf8[n] = character.utf8;
           nodes[n] = character.node;
           q += 3;
+          pairWithPrevious();
           ++n;
           continue;
         }
@@ -459,22 +472,12 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
         nodes[n] = character.node;
         q += length;
       }
+      pairWithPrevious();
       ++n;
     }
     at[n] = q;
-    // The first edges of the whole run, in passes without branches to
-    // mispredict: the loads of the first overlap, and the later passes find
-    // their cache lines there.
-    // The bit set first, without branches: the places it lets through are
-    // listed, their edges fetched together, then looked up.
-    std::size_t candidates = 0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      firstEdges[i] = 0;
-      const std::uint64_t key = Tables::Key(nodes[i], points[i + 1] & 0x1FFFFF);
-      const bool may = nodes[i] != 0 && points[i + 1] != kIllFormedByte && tables.MayFollow(key);
-      listed[candidates] = static_cast<std::uint16_t>(i);
-      candidates += may;
-    }
+    // The first edges of the listed places: fetched together, so that the
+    // loads overlap, then looked up.
     if (n > 0) firstEdges[n - 1] = 0;
     for (std::size_t c = 0; c < candidates; ++c) {
       const std::size_t i = listed[c];
