@@ -160,10 +160,20 @@ struct PhraseConverter::Tables {
   std::size_t longestPhraseBytes = 0, longestPhrase = 0;
 
   static std::uint64_t Key(std::uint32_t node, char32_t point) { return static_cast<std::uint64_t>(node) << kPointBits | point; }
-  static std::size_t FilterBit(std::uint64_t key) { return static_cast<std::size_t>(EdgeTable::Hash(key) >> (64 - kFilterBits)); }
+  // A pair sets two bits of one word of the bit set, chosen by its hash:
+  // one load still answers, and half as many pairs get through by chance
+  // as with one bit.
+  struct FilterBits {
+    std::size_t word;
+    std::uint64_t bits;
+  };
+  static FilterBits FilterBitsOf(std::uint64_t key) {
+    const std::uint64_t hash = EdgeTable::Hash(key);
+    return {static_cast<std::size_t>(hash >> (64 - (kFilterBits - 6))), 1ull << (hash >> 40 & 63) | 1ull << (hash >> 46 & 63)};
+  }
   bool MayFollow(std::uint64_t key) const {
-    const std::size_t bit = FilterBit(key);
-    return firstFilter[bit / 64] >> (bit % 64) & 1;
+    const FilterBits filter = FilterBitsOf(key);
+    return (firstFilter[filter.word] & filter.bits) == filter.bits;
   }
 
   static Utf8Entry EntryOf(char32_t point) {
@@ -326,8 +336,8 @@ std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
       if (*edge == 0) {
         *edge = key << (Tables::kNodeBits + 2) | tables->NewNode();
         if (length == 2) {
-          const std::size_t bit = Tables::FilterBit(key);
-          tables->firstFilter[bit / 64] |= 1ull << (bit % 64);
+          const Tables::FilterBits filter = Tables::FilterBitsOf(key);
+          tables->firstFilter[filter.word] |= filter.bits;
         }
       }
       if (k < keyEnd) *edge |= Tables::kHasChildren;
