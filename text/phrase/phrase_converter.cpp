@@ -417,7 +417,12 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
       const unsigned char* limit = std::min(end, p + (buffer + kBufferSize - o) - 8);
       for (std::uint64_t word; run + 8 <= limit; run += 8) {
         std::memcpy(&word, run, 8);
-        if (word & 0x8080808080808080ull) break;
+        if (const std::uint64_t high = word & 0x8080808080808080ull; high != 0) {
+          if constexpr (std::endian::native == std::endian::little) {
+            run += std::countr_zero(high) / 8;  // the first byte that is not ASCII
+          }
+          break;
+        }
       }
       while (run < limit && *run < 0x80) ++run;
       std::memcpy(o, p, static_cast<std::size_t>(run - p));
