@@ -514,14 +514,15 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
     const bool mayGoOn = !atEnd && (q == end || cutOff);
     const std::size_t limit = runCut ? n - tables.longestPhrase : n;
 
+    // The last character of an unfinished text may start a phrase that the
+    // next text finishes.
+    const std::size_t lastUndecided = mayGoOn && n > 0 && nodes[n - 1] != 0 ? n - 1 : kRun;
     std::size_t i = 0;
     bool undecided = false;
     while (i < limit) {
       std::uint64_t edge = firstEdges[i];
       if (edge == 0) {
-        // The last character of an unfinished text may start a phrase
-        // that the next text finishes.
-        if (mayGoOn && i + 1 == n && nodes[i] != 0) {
+        if (i == lastUndecided) {
           undecided = true;
           break;
         }
