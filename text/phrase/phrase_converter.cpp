@@ -97,8 +97,9 @@ std::vector<char32_t> CodePoints(std::string_view text) {
 // The edges live in two open-addressing hash tables, those from a first
 // character (the only ones most text meets) and the deeper ones, each small
 // enough to stay in the processor's second-level cache; in front of the
-// first, a bit set of 32 KB answers "no phrase goes on with this character"
-// for most pairs of characters without touching it.
+// first, a bit set of 32 KB (two bits in one word for each pair) answers
+// "no phrase goes on with this character" for most pairs of characters
+// without touching it.
 //
 // An edge is one 64-bit word: parent node (20 bits), character (21 bits),
 // whether the child ends a phrase and whether it has children (1 bit each),
@@ -373,8 +374,10 @@ char32_t PhraseConverter::ConvertCodePoint(char32_t codePoint) const { return ta
 
 // The text goes in runs: ASCII, which no phrase holds, is copied eight bytes
 // at a time; every other run, up to kRun characters, is first decoded and
-// looked up whole (character, replacement, first trie edge: loads that do
-// not wait for each other), then cut into phrases from the left. A run cut
+// looked up whole (character, replacement, and, for the pairs that pass the
+// bit set as they are decoded, the first trie edge: loads that do not wait
+// for each other), then cut into phrases from the left, in as few passes
+// over the run as that takes. A run cut
 // at kRun characters gives up its last longestPhrase characters to the next
 // run, so that no walk reaches past what is decoded.
 std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::string& out) const {
