@@ -57,6 +57,14 @@ inline int Decode(const unsigned char* p, const unsigned char* end, char32_t& co
   return length;
 }
 
+// A well-formed sequence of three bytes at p (which has three): neither
+// overlong nor a surrogate, as Decode would take it.
+inline bool DecodeThreeBytes(const unsigned char* p, char32_t& codePoint) {
+  if ((p[0] & 0xF0) != 0xE0 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+  codePoint = static_cast<char32_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+  return codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF);
+}
+
 inline char* Encode(char32_t codePoint, char* out) {
   if (codePoint < 0x80) {
     *out++ = static_cast<char>(codePoint);
@@ -434,6 +442,31 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
       continue;
     }
 
+    // A character that starts no phrase here is written at once, as the
+    // character table gives it: one that starts none at all, or one that no
+    // phrase goes on from with the character after it (the bit set says so,
+    // or that character is ASCII). Everything before it is written, so
+    // nothing else can cover it. Only well-formed three-byte characters with
+    // a replacement of at most three bytes go this way; the rest, and the
+    // first character that may start a phrase, go to the run below.
+    for (const char* const room = buffer + kBufferSize - 8; o < room && end - p >= 3;) {
+      char32_t point;
+      if (!DecodeThreeBytes(p, point)) break;
+      const Tables::Character character = tables.bmp[point];
+      if (character.node != 0) {
+        if (end - p == 3) break;  // more text may follow: the run decides
+        char32_t next;
+        if (p[3] >= 0x80 && (end - p < 6 || !DecodeThreeBytes(p + 3, next) ||
+                             tables.MayFollow(Tables::Key(character.node, next))))
+          break;
+      }
+      if (character.utf8 == 0) break;
+      std::memcpy(o, &character.utf8, 4);
+      o += Tables::LengthOf(character.utf8);
+      p += 3;
+    }
+    if (p == end || *p < 0x80 || o > buffer + kBufferSize - kRoom) continue;
+
     // Decode and look up a run of other characters.
     std::size_t n = 0;
     const unsigned char* q = p;
@@ -453,10 +486,8 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
     while (n < kRun && q < end && *q >= 0x80) {
       char32_t point;
       int length = 0;
-      if ((q[0] & 0xF0) == 0xE0 && end - q >= 3 && (q[1] & 0xC0) == 0x80 && (q[2] & 0xC0) == 0x80) {
-        // Three bytes, most of what is not ASCII here: neither overlong nor a surrogate.
-        point = static_cast<char32_t>((q[0] & 0x0F) << 12 | (q[1] & 0x3F) << 6 | (q[2] & 0x3F));
-        if (point >= 0x800 && (point < 0xD800 || point > 0xDFFF)) {
+      if (end - q >= 3) {
+        if (DecodeThreeBytes(q, point)) {  // most of what is not ASCII here
           const Tables::Character character = tables.bmp[point];
           at[n] = q;
           points[n] = point;
