@@ -444,21 +444,62 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
 
     // A character that starts no phrase here is written at once, as the
     // character table gives it: one that starts none at all, or one that no
-    // phrase goes on from with the character after it (the bit set says so,
-    // or that character is ASCII). Everything before it is written, so
-    // nothing else can cover it. Only well-formed three-byte characters with
-    // a replacement of at most three bytes go this way; the rest, and the
-    // first character that may start a phrase, go to the run below.
-    for (const char* const room = buffer + kBufferSize - 8; o < room && end - p >= 3;) {
+    // phrase goes on from with the character after it (the bit set or the
+    // first edges say so, or that character is ASCII). Everything before it
+    // is written, so nothing else can cover it. A phrase of two characters
+    // that no longer phrase continues is written at once too. Only
+    // well-formed three-byte characters go this way; the rest, a character
+    // with a replacement of four bytes, and the first place where a longer
+    // phrase may start, go to the run below.
+    for (const char* const room = buffer + kBufferSize - kRoom; o < room && end - p >= 3;) {
       char32_t point;
       if (!DecodeThreeBytes(p, point)) break;
       const Tables::Character character = tables.bmp[point];
       if (character.node != 0) {
         if (end - p == 3) break;  // more text may follow: the run decides
         char32_t next;
-        if (p[3] >= 0x80 && (end - p < 6 || !DecodeThreeBytes(p + 3, next) ||
-                             tables.MayFollow(Tables::Key(character.node, next))))
-          break;
+        if (p[3] >= 0x80) {
+          if (end - p < 6 || !DecodeThreeBytes(p + 3, next)) break;
+          const std::uint64_t key = Tables::Key(character.node, next);
+          if (tables.MayFollow(key)) {
+            std::uint64_t edge = tables.firstEdges.Find(key);
+            // Walk the trie as far as the text follows it; the last node
+            // passed that ends a phrase is the longest phrase here.
+            const unsigned char* r = p + 6;
+            const unsigned char* matchEnd = nullptr;
+            auto node = static_cast<std::uint32_t>(edge & Tables::kNodeMask);
+            std::uint32_t match = 0;
+            if (edge & Tables::kEndsPhrase) matchEnd = r, match = node;
+            bool decided = true;
+            while (edge & Tables::kHasChildren) {
+              if (r == end) {  // an unfinished text may go on
+                decided = atEnd;
+                break;
+              }
+              if (*r < 0x80) break;  // ASCII ends every phrase
+              char32_t following;
+              if (end - r < 3 || !DecodeThreeBytes(r, following)) {  // the run decides
+                decided = false;
+                break;
+              }
+              edge = tables.deeperEdges.Find(Tables::Key(node, following));
+              if (edge == 0) break;
+              node = static_cast<std::uint32_t>(edge & Tables::kNodeMask);
+              r += 3;
+              if (edge & Tables::kEndsPhrase) matchEnd = r, match = node;
+            }
+            if (!decided) break;
+            if (matchEnd != nullptr) {
+              const Tables::Value& found = tables.values[match];
+              const char* from = tables.replacements.data() + found.offset;
+              for (std::size_t copied = 0; copied < found.bytes; copied += kCopyBlock)
+                std::memcpy(o + copied, from + copied, kCopyBlock);
+              o += found.bytes;
+              p = matchEnd;
+              continue;
+            }
+          }
+        }
       }
       if (character.utf8 == 0) break;
       std::memcpy(o, &character.utf8, 4);
