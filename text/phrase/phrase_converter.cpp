@@ -57,6 +57,14 @@ inline int Decode(const unsigned char* p, const unsigned char* end, char32_t& co
   return length;
 }
 
+// A well-formed sequence of three bytes at p (which has three): neither
+// overlong nor a surrogate, as Decode would take it.
+inline bool DecodeThreeBytes(const unsigned char* p, char32_t& codePoint) {
+  if ((p[0] & 0xF0) != 0xE0 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+  codePoint = static_cast<char32_t>((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+  return codePoint >= 0x800 && (codePoint < 0xD800 || codePoint > 0xDFFF);
+}
+
 inline char* Encode(char32_t codePoint, char* out) {
   if (codePoint < 0x80) {
     *out++ = static_cast<char>(codePoint);
@@ -97,8 +105,9 @@ std::vector<char32_t> CodePoints(std::string_view text) {
 // The edges live in two open-addressing hash tables, those from a first
 // character (the only ones most text meets) and the deeper ones, each small
 // enough to stay in the processor's second-level cache; in front of the
-// first, a bit set of 32 KB answers "no phrase goes on with this character"
-// for most pairs of characters without touching it.
+// first, a bit set of 32 KB (two bits in one word for each pair) answers
+// "no phrase goes on with this character" for most pairs of characters
+// without touching it.
 //
 // An edge is one 64-bit word: parent node (20 bits), character (21 bits),
 // whether the child ends a phrase and whether it has children (1 bit each),
@@ -160,10 +169,20 @@ struct PhraseConverter::Tables {
   std::size_t longestPhraseBytes = 0, longestPhrase = 0;
 
   static std::uint64_t Key(std::uint32_t node, char32_t point) { return static_cast<std::uint64_t>(node) << kPointBits | point; }
-  static std::size_t FilterBit(std::uint64_t key) { return static_cast<std::size_t>(EdgeTable::Hash(key) >> (64 - kFilterBits)); }
+  // A pair sets two bits of one word of the bit set, chosen by its hash:
+  // one load still answers, and half as many pairs get through by chance
+  // as with one bit.
+  struct FilterBits {
+    std::size_t word;
+    std::uint64_t bits;
+  };
+  static FilterBits FilterBitsOf(std::uint64_t key) {
+    const std::uint64_t hash = EdgeTable::Hash(key);
+    return {static_cast<std::size_t>(hash >> (64 - (kFilterBits - 6))), 1ull << (hash >> 40 & 63) | 1ull << (hash >> 46 & 63)};
+  }
   bool MayFollow(std::uint64_t key) const {
-    const std::size_t bit = FilterBit(key);
-    return firstFilter[bit / 64] >> (bit % 64) & 1;
+    const FilterBits filter = FilterBitsOf(key);
+    return (firstFilter[filter.word] & filter.bits) == filter.bits;
   }
 
   static Utf8Entry EntryOf(char32_t point) {
@@ -219,6 +238,8 @@ struct PhraseConverter::Tables {
 namespace {
 
 using Tables = PhraseConverter::Tables;
+
+constexpr std::size_t kCopyBlock = 16;
 
 std::vector<std::pair<char32_t, char32_t>> Pairs(std::string_view table) {
   const std::vector<char32_t> points = CodePoints(table);
@@ -324,8 +345,8 @@ std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
       if (*edge == 0) {
         *edge = key << (Tables::kNodeBits + 2) | tables->NewNode();
         if (length == 2) {
-          const std::size_t bit = Tables::FilterBit(key);
-          tables->firstFilter[bit / 64] |= 1ull << (bit % 64);
+          const Tables::FilterBits filter = Tables::FilterBitsOf(key);
+          tables->firstFilter[filter.word] |= filter.bits;
         }
       }
       if (k < keyEnd) *edge |= Tables::kHasChildren;
@@ -336,6 +357,9 @@ std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
     tables->values[node] = {static_cast<std::uint32_t>(valueOffset),
                             static_cast<std::uint32_t>(tables->replacements.size() - valueOffset)};
   }
+  // Phrases are copied in blocks of kCopyBlock bytes, which may read past
+  // the last one.
+  tables->replacements.append(kCopyBlock, '\0');
   return tables;
 }
 
@@ -358,8 +382,10 @@ char32_t PhraseConverter::ConvertCodePoint(char32_t codePoint) const { return ta
 
 // The text goes in runs: ASCII, which no phrase holds, is copied eight bytes
 // at a time; every other run, up to kRun characters, is first decoded and
-// looked up whole (character, replacement, first trie edge: loads that do
-// not wait for each other), then cut into phrases from the left. A run cut
+// looked up whole (character, replacement, and, for the pairs that pass the
+// bit set as they are decoded, the first trie edge: loads that do not wait
+// for each other), then cut into phrases from the left, in as few passes
+// over the run as that takes. A run cut
 // at kRun characters gives up its last longestPhrase characters to the next
 // run, so that no walk reaches past what is decoded.
 std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::string& out) const {
@@ -373,7 +399,7 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
   // the string is never filled ahead of what is written. A run writes at
   // most four bytes a character, and stores may reach four bytes further.
   // About 24 KB of stack in all: the page's module has 64 KB.
-  constexpr std::size_t kBufferSize = 16384, kRoom = 4 * kRun + 8;
+  constexpr std::size_t kBufferSize = 16384, kRoom = 4 * kRun + kCopyBlock + 8;
   char buffer[kBufferSize];
   char* o = buffer;
   const auto flush = [&] {
@@ -385,6 +411,7 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
   Tables::Utf8Entry utf8[kRun];
   std::uint32_t nodes[kRun];
   std::uint64_t firstEdges[kRun];
+  std::uint16_t listed[kRun];
   const auto emit = [&](std::size_t i) {
     if (utf8[i] != 0) {
       std::memcpy(o, &utf8[i], 4);
@@ -401,7 +428,12 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
       const unsigned char* limit = std::min(end, p + (buffer + kBufferSize - o) - 8);
       for (std::uint64_t word; run + 8 <= limit; run += 8) {
         std::memcpy(&word, run, 8);
-        if (word & 0x8080808080808080ull) break;
+        if (const std::uint64_t high = word & 0x8080808080808080ull; high != 0) {
+          if constexpr (std::endian::native == std::endian::little) {
+            run += std::countr_zero(high) / 8;  // the first byte that is not ASCII
+          }
+          break;
+        }
       }
       while (run < limit && *run < 0x80) ++run;
       std::memcpy(o, p, static_cast<std::size_t>(run - p));
@@ -410,13 +442,105 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
       continue;
     }
 
+    // A character that starts no phrase here is written at once, as the
+    // character table gives it: one that starts none at all, or one that no
+    // phrase goes on from with the character after it (the bit set or the
+    // first edges say so, or that character is ASCII). Everything before it
+    // is written, so nothing else can cover it. A phrase of two characters
+    // that no longer phrase continues is written at once too. Only
+    // well-formed three-byte characters go this way; the rest, a character
+    // with a replacement of four bytes, and the first place where a longer
+    // phrase may start, go to the run below.
+    for (const char* const room = buffer + kBufferSize - kRoom; o < room && end - p >= 3;) {
+      char32_t point;
+      if (!DecodeThreeBytes(p, point)) break;
+      const Tables::Character character = tables.bmp[point];
+      if (character.node != 0) {
+        if (end - p == 3) break;  // more text may follow: the run decides
+        char32_t next;
+        if (p[3] >= 0x80) {
+          if (end - p < 6 || !DecodeThreeBytes(p + 3, next)) break;
+          const std::uint64_t key = Tables::Key(character.node, next);
+          if (tables.MayFollow(key)) {
+            std::uint64_t edge = tables.firstEdges.Find(key);
+            // Walk the trie as far as the text follows it; the last node
+            // passed that ends a phrase is the longest phrase here.
+            const unsigned char* r = p + 6;
+            const unsigned char* matchEnd = nullptr;
+            auto node = static_cast<std::uint32_t>(edge & Tables::kNodeMask);
+            std::uint32_t match = 0;
+            if (edge & Tables::kEndsPhrase) matchEnd = r, match = node;
+            bool decided = true;
+            while (edge & Tables::kHasChildren) {
+              if (r == end) {  // an unfinished text may go on
+                decided = atEnd;
+                break;
+              }
+              if (*r < 0x80) break;  // ASCII ends every phrase
+              char32_t following;
+              if (end - r < 3 || !DecodeThreeBytes(r, following)) {  // the run decides
+                decided = false;
+                break;
+              }
+              edge = tables.deeperEdges.Find(Tables::Key(node, following));
+              if (edge == 0) break;
+              node = static_cast<std::uint32_t>(edge & Tables::kNodeMask);
+              r += 3;
+              if (edge & Tables::kEndsPhrase) matchEnd = r, match = node;
+            }
+            if (!decided) break;
+            if (matchEnd != nullptr) {
+              const Tables::Value& found = tables.values[match];
+              const char* from = tables.replacements.data() + found.offset;
+              for (std::size_t copied = 0; copied < found.bytes; copied += kCopyBlock)
+                std::memcpy(o + copied, from + copied, kCopyBlock);
+              o += found.bytes;
+              p = matchEnd;
+              continue;
+            }
+          }
+        }
+      }
+      if (character.utf8 == 0) break;
+      std::memcpy(o, &character.utf8, 4);
+      o += Tables::LengthOf(character.utf8);
+      p += 3;
+    }
+    if (p == end || *p < 0x80 || o > buffer + kBufferSize - kRoom) continue;
+
     // Decode and look up a run of other characters.
     std::size_t n = 0;
     const unsigned char* q = p;
     bool cutOff = false;  // the text ends inside a sequence that more text could finish
+    // Each character decoded is paired with the one before it: where the
+    // bit set says a phrase may start with the pair, the place is listed,
+    // without a branch.
+    std::size_t candidates = 0;
+    const auto pairWithPrevious = [&] {
+      if (n == 0) return;
+      firstEdges[n - 1] = 0;
+      const std::uint64_t key = Tables::Key(nodes[n - 1], points[n] & 0x1FFFFF);
+      const bool may = nodes[n - 1] != 0 && points[n] != kIllFormedByte && tables.MayFollow(key);
+      listed[candidates] = static_cast<std::uint16_t>(n - 1);
+      candidates += may;
+    };
     while (n < kRun && q < end && *q >= 0x80) {
       char32_t point;
-      int length = Decode(q, end, point);
+      int length = 0;
+      if (end - q >= 3) {
+        if (DecodeThreeBytes(q, point)) {  // most of what is not ASCII here
+          const Tables::Character character = tables.bmp[point];
+          at[n] = q;
+          points[n] = point;
+          utf8[n] = character.utf8;
+          nodes[n] = character.node;
+          q += 3;
+          pairWithPrevious();
+          ++n;
+          continue;
+        }
+      }
+      length = Decode(q, end, point);
       if (length == kIncomplete) {
         if (!atEnd) {
           cutOff = true;
@@ -438,30 +562,24 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
         nodes[n] = character.node;
         q += length;
       }
+      pairWithPrevious();
       ++n;
     }
     at[n] = q;
-    // The first edges of the whole run, in passes without branches to
-    // mispredict: the loads of the first overlap, and the later passes find
-    // their cache lines there.
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      if (nodes[i] == 0) continue;
+    // The first edges of the listed places: fetched together, so that the
+    // loads overlap, then looked up.
+    if (n > 0) firstEdges[n - 1] = 0;
+    for (std::size_t c = 0; c < candidates; ++c) {
+      const std::size_t i = listed[c];
       const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
-      const std::size_t bit = Tables::FilterBit(key);
-      __builtin_prefetch(&tables.firstFilter[bit / 64]);
       __builtin_prefetch(&tables.firstEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.firstEdges.mask]);
     }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      firstEdges[i] = 0;
-      if (nodes[i] != 0 && points[i + 1] != kIllFormedByte) {
-        const std::uint64_t key = Tables::Key(nodes[i], points[i + 1]);
-        if (tables.MayFollow(key)) firstEdges[i] = tables.firstEdges.Find(key);
-      }
-    }
-    if (n > 0) firstEdges[n - 1] = 0;
-    for (std::size_t i = 0; i + 2 < n; ++i) {
-      if (firstEdges[i] & Tables::kHasChildren) {
-        const std::uint64_t key = Tables::Key(static_cast<std::uint32_t>(firstEdges[i] & Tables::kNodeMask), points[i + 2]);
+    for (std::size_t c = 0; c < candidates; ++c) {
+      const std::size_t i = listed[c];
+      const std::uint64_t edge = tables.firstEdges.Find(Tables::Key(nodes[i], points[i + 1]));
+      firstEdges[i] = edge;
+      if (edge & Tables::kHasChildren && i + 2 < n) {
+        const std::uint64_t key = Tables::Key(static_cast<std::uint32_t>(edge & Tables::kNodeMask), points[i + 2]);
         __builtin_prefetch(&tables.deeperEdges.slots[(Tables::EdgeTable::Hash(key) >> 40) & tables.deeperEdges.mask]);
       }
     }
@@ -471,14 +589,15 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
     const bool mayGoOn = !atEnd && (q == end || cutOff);
     const std::size_t limit = runCut ? n - tables.longestPhrase : n;
 
+    // The last character of an unfinished text may start a phrase that the
+    // next text finishes.
+    const std::size_t lastUndecided = mayGoOn && n > 0 && nodes[n - 1] != 0 ? n - 1 : kRun;
     std::size_t i = 0;
     bool undecided = false;
     while (i < limit) {
       std::uint64_t edge = firstEdges[i];
       if (edge == 0) {
-        // The last character of an unfinished text may start a phrase
-        // that the next text finishes.
-        if (mayGoOn && i + 1 == n && nodes[i] != 0) {
+        if (i == lastUndecided) {
           undecided = true;
           break;
         }
@@ -506,7 +625,9 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
       if (undecided) break;
       if (matchEnd != 0) {
         const Tables::Value& found = tables.values[match];
-        std::memcpy(o, tables.replacements.data() + found.offset, found.bytes);
+        const char* from = tables.replacements.data() + found.offset;
+        for (std::size_t copied = 0; copied < found.bytes; copied += kCopyBlock)
+          std::memcpy(o + copied, from + copied, kCopyBlock);
         o += found.bytes;
         i = matchEnd;
       } else {
