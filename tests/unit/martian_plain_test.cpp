@@ -18,18 +18,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::u32string CodePoints(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out += code;
-    i += length;
-  }
-  return out;
-}
+std::u32string CodePoints(std::string_view utf8) { return test::detail::DecodeUtf8(std::string(utf8)); }
 
 std::u16string Utf16(std::string_view utf8) { return test::ToUtf16(CodePoints(utf8)); }
 
