@@ -241,6 +241,16 @@ using Tables = PhraseConverter::Tables;
 
 constexpr std::size_t kCopyBlock = 16;
 
+// Writes the replacement of phrase `node` at `out` in whole blocks (the
+// replacements are padded for that) and returns the end of what it wrote.
+inline char* WriteReplacement(const Tables& tables, std::uint32_t node, char* out) {
+  const Tables::Value& found = tables.values[node];
+  const char* from = tables.replacements.data() + found.offset;
+  for (std::size_t copied = 0; copied < found.bytes; copied += kCopyBlock)
+    std::memcpy(out + copied, from + copied, kCopyBlock);
+  return out + found.bytes;
+}
+
 std::vector<std::pair<char32_t, char32_t>> Pairs(std::string_view table) {
   const std::vector<char32_t> points = CodePoints(table);
   std::vector<std::pair<char32_t, char32_t>> pairs;
@@ -490,11 +500,7 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
             }
             if (!decided) break;
             if (matchEnd != nullptr) {
-              const Tables::Value& found = tables.values[match];
-              const char* from = tables.replacements.data() + found.offset;
-              for (std::size_t copied = 0; copied < found.bytes; copied += kCopyBlock)
-                std::memcpy(o + copied, from + copied, kCopyBlock);
-              o += found.bytes;
+              o = WriteReplacement(tables, match, o);
               p = matchEnd;
               continue;
             }
@@ -624,11 +630,7 @@ std::size_t PhraseConverter::Append(std::string_view text, bool atEnd, std::stri
       }
       if (undecided) break;
       if (matchEnd != 0) {
-        const Tables::Value& found = tables.values[match];
-        const char* from = tables.replacements.data() + found.offset;
-        for (std::size_t copied = 0; copied < found.bytes; copied += kCopyBlock)
-          std::memcpy(o + copied, from + copied, kCopyBlock);
-        o += found.bytes;
+        o = WriteReplacement(tables, match, o);
         i = matchEnd;
       } else {
         emit(i++);
