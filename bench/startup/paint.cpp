@@ -14,23 +14,16 @@
 #include <vector>
 
 #include "generated/skin_catalogue.h"
+#include "timing.h"
 #include "window_builder.h"
 #include "window_definitions.h"
 
 namespace {
 
-void RunNoAction(vantrelle::ActionId, const vantrelle::WindowView&, vantrelle::WindowSet&) {}
+using vantrelle::bench::Median;
+using vantrelle::bench::Now;
 
-double Now() {
-  static const double ticksPerMs = [] {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(frequency.QuadPart) / 1000.0;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / ticksPerMs;
-}
+void RunNoAction(vantrelle::ActionId, const vantrelle::WindowView&, vantrelle::WindowSet&) {}
 
 // The whole window painted again, every control included, before returning.
 double Repaint(HWND window) {
@@ -49,9 +42,7 @@ std::wstring ShortName(const std::wstring& path) {
 
 void PrintRow(const char* what, const std::wstring& who, std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  std::printf("  %-18s %-22ls median %6.2f ms  (%.2f-%.2f)\n", what, who.c_str(), median, values.front(),
+  std::printf("  %-18s %-22ls median %6.2f ms  (%.2f-%.2f)\n", what, who.c_str(), Median(values), values.front(),
               values.back());
 }
 

@@ -25,7 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "timing.h"
+
 namespace {
+
+using vantrelle::bench::Median;
+using vantrelle::bench::Now;
 
 struct Subject {
   std::wstring exe;
@@ -35,17 +40,6 @@ struct Subject {
 struct Launch {
   double shown = -1, painted = -1, exited = -1, gone = -1;
 };
-
-double Now() {
-  static const double ticksPerMs = [] {
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(frequency.QuadPart) / 1000.0;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / ticksPerMs;
-}
 
 int CountProcesses() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -177,13 +171,6 @@ const wchar_t* ShortName(const std::wstring& path) {
     if (*c == L'\\' && std::wcschr(c + 1, L'\\') != nullptr) name = c + 1;
   }
   return name;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  if (n == 0) return 0;
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void PrintRow(const char* label, const std::vector<double>& values) {
