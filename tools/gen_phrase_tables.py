@@ -27,6 +27,10 @@ The header keeps the data small (the offline page carries it):
     that the character table does give. Every phrase is kept, also those
     the character table already converts right: they decide where phrases
     start.
+Beside each phrase table, its shape: how many phrases, distinct beginnings
+of two characters, distinct beginnings of three or more, and characters in
+all keys, so that the converter sizes its tables at once instead of
+counting the text first.
 Keys and candidates are checked: no key is empty or listed twice, a phrase's
 candidate has as many characters as its key, and no text holds '.', a tab
 or a line end.
@@ -111,6 +115,14 @@ def phrases(name, chars):
     return lines
 
 
+def shape(lines):
+    """(phrases, distinct first two characters, distinct longer beginnings, key characters)."""
+    keys = [line.split("\t")[0] for line in lines]
+    first = {key[:2] for key in keys}
+    deeper = {key[:n] for key in keys for n in range(3, len(key) + 1)}
+    return len(keys), len(first), len(deeper), sum(len(key) for key in keys)
+
+
 def c_string_lines(pieces):
     return "\n".join(f'    "{piece}"' for piece in pieces)
 
@@ -136,23 +148,37 @@ def render():
         "// character the character table gives. The generator describes the rules.",
         "#pragma once",
         "",
+        "#include <cstddef>",
         "#include <string_view>",
         "",
         "namespace vantrelle::phrase_data {",
         "",
         "using namespace std::string_view_literals;",
         "",
+        "// What a phrase table holds, counted here so that the converter sizes its",
+        "// tables before it reads the text.",
+        "struct PhraseTableShape {",
+        "  std::size_t phrases;",
+        "  std::size_t firstEdges;     // distinct beginnings of two characters",
+        "  std::size_t deeperEdges;    // distinct beginnings of three characters or more",
+        "  std::size_t keyCharacters;  // in all keys together",
+        "};",
+        "",
     ]
+    def shape_line(name, lines):
+        out.extend([f"inline constexpr PhraseTableShape {name} = {{{', '.join(map(str, shape(lines)))}}};", ""])
     def table(name, comment, body):
         out.extend([f"// {comment}", f"inline constexpr std::string_view {name} =", body + "sv;", ""])
     table("kSimplifiedToTraditionalCharacters", f"STCharacters: {len(st_chars)} characters that change.", pair_string(st_chars))
     table("kSimplifiedToTraditionalPhrases", f"STPhrases: {len(st_phrases)} phrases.",
           c_string_lines(line + "\\n" for line in st_phrases))
+    shape_line("kSimplifiedToTraditionalShape", st_phrases)
     table("kTaiwanVariants", f"TWVariants: {len(tw)} characters.", pair_string(tw))
     table("kHongKongVariants", f"HKVariants: {len(hk)} characters.", pair_string(hk))
     table("kTraditionalToSimplifiedCharacters", f"TSCharacters: {len(ts_chars)} characters that change.", pair_string(ts_chars))
     table("kTraditionalToSimplifiedPhrases", f"TSPhrases: {len(ts_phrases)} phrases.",
           c_string_lines(line + "\\n" for line in ts_phrases))
+    shape_line("kTraditionalToSimplifiedShape", ts_phrases)
     out.append("}  // namespace vantrelle::phrase_data")
     summary = (f"{len(st_phrases)} + {len(ts_phrases)} phrases, {len(st_chars)} + {len(ts_chars)} characters, "
                f"{len(tw)} + {len(hk)} variants")

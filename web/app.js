@@ -129,14 +129,17 @@
       showStyles();
       document.documentElement.dataset.ready = "true";
       performance.mark("vantrelle-ready");
-      // The phrase tables of 转换为繁体字 take tens of milliseconds to build:
-      // built once the page is idle, not at the first press.
-      (window.requestIdleCallback || ((work) => setTimeout(work, 200)))(() => engine.preparePhrases());
+      // The phrase tables of 转换为繁体字 are built once the page is idle, not
+      // at the first press. The offline copy waits until then too: its
+      // downloads, on another thread, would slow a press that came sooner.
+      (window.requestIdleCallback || ((work) => setTimeout(work, 200)))(() => {
+        engine.preparePhrases();
+        keepOffline();
+      });
     }
 
     loading.then((engine) => {
       start(engine);
-      keepOffline();
     }, (error) => {
       document.documentElement.dataset.ready = "failed";
       say("此浏览器无法运行本页（需要支持 WebAssembly 的浏览器）", false);
@@ -146,12 +149,13 @@
 
   // Served over HTTP(S), the page registers its service worker, which keeps
   // a copy of the page's files so that it opens again with the network gone.
-  // Only once the page has started: the worker's own downloads never hold up
-  // the first conversion, and a browser that cannot run the page is not made
-  // to download it again. A page opened from disk needs none (and browsers
-  // refuse workers there). A new version of the worker, found by the browser
-  // on a visit, is asked to take over only now that this page has loaded
-  // everything it needs; the next visit then opens the new files.
+  // Only once the page has started and, when idle, built its phrase tables:
+  // the worker's own downloads never hold up the first conversion, and a
+  // browser that cannot run the page is not made to download it again. A
+  // page opened from disk needs none (and browsers refuse workers there). A
+  // new version of the worker, found by the browser on a visit, is asked to
+  // take over only now that this page has loaded everything it needs; the
+  // next visit then opens the new files.
   // The manifest (what a phone shows when the page is put on its home
   // screen) is linked here too: from disk the browser may not read it.
   function keepOffline() {

@@ -63,8 +63,8 @@ const bareDir = mkdtempSync(join(tmpdir(), "vantrelle-bare-"));
 cpSync(options.page, bareDir, { recursive: true });
 if (hasWorker) {
   const script = readFileSync(join(bareDir, "vantrelle.js"), "utf8");
-  if (!script.includes("      keepOffline();\n")) throw new Error("vantrelle.js: no call of keepOffline to leave out");
-  writeFileSync(join(bareDir, "vantrelle.js"), script.replace("      keepOffline();\n", ""));
+  if (!script.includes("        keepOffline();\n")) throw new Error("vantrelle.js: no call of keepOffline to leave out");
+  writeFileSync(join(bareDir, "vantrelle.js"), script.replace("        keepOffline();\n", ""));
 }
 const bareHost = await serveStatic(bareDir);
 const baseline = options.baseline ? fileUrls(options.baseline) : null;

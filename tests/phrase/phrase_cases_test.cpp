@@ -6,10 +6,12 @@
 //   printf '头发' | opencc -c s2tw.json
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "generated/phrase_tables.h"
 #include "phrase_converter.h"
 #include "unicode_cases.h"
 
@@ -186,6 +188,45 @@ TEST(PhraseConversion, AnUnfinishedTextHoldsBackOnlyWhatAPhraseCouldContinue) {
   EXPECT_EQ(converter.Append("。\xE7\x9A", false, out), 3u);
   EXPECT_EQ(converter.Append("\xE7\x9A", true, out), 2u);
   EXPECT_EQ(out, "。\xE7\x9A");
+}
+
+// The converter sizes its tables from the shape the generator writes beside
+// each phrase table; a shape that counted too few would leave them overfull.
+// Counted here afresh from the text, by the beginnings themselves.
+TEST(PhraseTables, ShapeIsWhatTheTextHolds) {
+  namespace data = vantrelle::phrase_data;
+  const struct {
+    std::string_view name, text;
+    data::PhraseTableShape shape;
+  } tables[] = {
+      {"STPhrases", data::kSimplifiedToTraditionalPhrases, data::kSimplifiedToTraditionalShape},
+      {"TSPhrases", data::kTraditionalToSimplifiedPhrases, data::kTraditionalToSimplifiedShape},
+  };
+  for (const auto& table : tables) {
+    SCOPED_TRACE(std::string(table.name));
+    std::size_t phrases = 0, keyCharacters = 0;
+    std::set<std::string> firstTwo, longer;
+    for (std::string_view rest = table.text; !rest.empty();) {
+      const std::size_t lineEnd = rest.find('\n');
+      ASSERT_NE(lineEnd, std::string_view::npos) << "the last line has no end";
+      const std::string_view key = rest.substr(0, std::min(lineEnd, rest.find('\t')));
+      rest.remove_prefix(lineEnd + 1);
+      ++phrases;
+      std::size_t characters = 0;
+      for (std::size_t i = 0; i <= key.size(); ++i) {
+        if (i < key.size() && (static_cast<unsigned char>(key[i]) & 0xC0) == 0x80) continue;
+        // i ends a character (or the key): key[0, i) is a beginning.
+        if (characters == 2) firstTwo.emplace(key.substr(0, i));
+        if (characters >= 3) longer.emplace(key.substr(0, i));
+        if (i < key.size()) ++characters;
+      }
+      keyCharacters += characters;
+    }
+    EXPECT_EQ(table.shape.phrases, phrases);
+    EXPECT_EQ(table.shape.firstEdges, firstTwo.size());
+    EXPECT_EQ(table.shape.deeperEdges, longer.size());
+    EXPECT_EQ(table.shape.keyCharacters, keyCharacters);
+  }
 }
 
 }  // namespace

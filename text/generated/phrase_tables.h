@@ -8,11 +8,21 @@
 // character the character table gives. The generator describes the rules.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace vantrelle::phrase_data {
 
 using namespace std::string_view_literals;
+
+// What a phrase table holds, counted here so that the converter sizes its
+// tables before it reads the text.
+struct PhraseTableShape {
+  std::size_t phrases;
+  std::size_t firstEdges;     // distinct beginnings of two characters
+  std::size_t deeperEdges;    // distinct beginnings of three characters or more
+  std::size_t keyCharacters;  // in all keys together
+};
 
 // STCharacters: 3883 characters that change.
 inline constexpr std::string_view kSimplifiedToTraditionalCharacters =
@@ -49233,6 +49243,8 @@ inline constexpr std::string_view kSimplifiedToTraditionalPhrases =
     "龟卜\n"
     "龟鉴\n"sv;
 
+inline constexpr PhraseTableShape kSimplifiedToTraditionalShape = {49051, 32752, 50047, 150919};
+
 // TWVariants: 39 characters.
 inline constexpr std::string_view kTaiwanVariants =
     "僞偽啓啟喫吃嫺嫻嬀媯峯峰幺么擡抬棱稜檐簷污汙泄洩潙溈潨潀爲為牀床痹痺癡痴皁皂着著睾睪祕秘竈灶糉粽"
@@ -49698,5 +49710,7 @@ inline constexpr std::string_view kTraditionalToSimplifiedPhrases =
     "麼些族	麽..\n"
     "黄鍾公	.锺.\n"
     "龍鍾\n"sv;
+
+inline constexpr PhraseTableShape kTraditionalToSimplifiedShape = {277, 246, 194, 761};
 
 }  // namespace vantrelle::phrase_data

@@ -148,11 +148,6 @@ struct PhraseConverter::Tables {
         if (edge >> (kNodeBits + 2) == key || edge == 0) return edge;
       }
     }
-    std::uint64_t* Slot(std::uint64_t key) {
-      std::size_t slot = (Hash(key) >> 40) & mask;
-      while (slots[slot] != 0 && slots[slot] >> (kNodeBits + 2) != key) slot = (slot + 1) & mask;
-      return &slots[slot];
-    }
   };
 
   std::vector<Character> bmp = std::vector<Character>(kBmpSize);
@@ -228,11 +223,6 @@ struct PhraseConverter::Tables {
       AstralEntry(point).replacement = replacement;
     }
   }
-  std::uint32_t& StartNode(char32_t point) { return point < kBmpSize ? bmp[point].node : AstralEntry(point).node; }
-  std::uint32_t NewNode() {
-    values.emplace_back();
-    return static_cast<std::uint32_t>(values.size() - 1);
-  }
 };
 
 namespace {
@@ -260,116 +250,149 @@ std::vector<std::pair<char32_t, char32_t>> Pairs(std::string_view table) {
 
 struct Sources {
   std::string_view characters, phrases, variants;
+  phrase_data::PhraseTableShape shape;
 };
 
 Sources SourcesOf(PhraseConversion conversion) {
   using namespace phrase_data;
   switch (conversion) {
     case PhraseConversion::Traditional:
-      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, {}};
+      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, {}, kSimplifiedToTraditionalShape};
     case PhraseConversion::Taiwan:
-      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, kTaiwanVariants};
+      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, kTaiwanVariants,
+              kSimplifiedToTraditionalShape};
     case PhraseConversion::HongKong:
-      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, kHongKongVariants};
+      return {kSimplifiedToTraditionalCharacters, kSimplifiedToTraditionalPhrases, kHongKongVariants,
+              kSimplifiedToTraditionalShape};
     case PhraseConversion::Simplified:
       break;
   }
-  return {kTraditionalToSimplifiedCharacters, kTraditionalToSimplifiedPhrases, {}};
+  return {kTraditionalToSimplifiedCharacters, kTraditionalToSimplifiedPhrases, {}, kTraditionalToSimplifiedShape};
 }
 
+// Building runs once per conversion, at its first use, and in the page that
+// is a wait before the first result: so it is one pass over the phrases with
+// a constant number of steps per character (no search of the variant or
+// character tables per character), into tables sized once.
 std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
   auto tables = std::make_unique<Tables>();
   const Sources sources = SourcesOf(conversion);
   for (char32_t point = 0; point < kBmpSize; ++point) tables->SetReplacement(point, point);
 
   // The regional forms apply to what the first step gives, a phrase's
-  // replacement or a character's, and to a character it leaves alone.
+  // replacement or a character's, and to a character it leaves alone. A bit
+  // per BMP character says whether it has one at all.
   const auto variants = Pairs(sources.variants);
+  std::vector<std::uint64_t> hasVariant(kBmpSize / 64);
+  for (const auto& [from, to] : variants)
+    if (from < kBmpSize) hasVariant[from / 64] |= 1ull << (from % 64);
   const auto variant = [&](char32_t point) {
+    if (point < kBmpSize && (hasVariant[point / 64] >> (point % 64) & 1) == 0) return point;
     for (const auto& [from, to] : variants)
       if (from == point) return to;
     return point;
   };
-  const std::vector<std::pair<char32_t, char32_t>> base = Pairs(sources.characters);
-  const auto baseOf = [&](char32_t point) {
-    const auto found = std::lower_bound(base.begin(), base.end(), std::pair<char32_t, char32_t>{point, 0});
-    return found != base.end() && found->first == point ? found->second : point;
-  };
   for (const auto& [from, to] : variants) tables->SetReplacement(from, to);
-  for (const auto& [from, to] : base) tables->SetReplacement(from, variant(to));
+  for (const auto& [from, to] : Pairs(sources.characters)) tables->SetReplacement(from, variant(to));
 
-  // Phrases: "key" or "key\treplacement" with '.' for the character table's.
-  // A first pass counts the edges, so that the tables never grow; the
-  // second inserts each phrase straight from its line.
-  std::size_t phraseCount = 0, deeperCount = 0;
-  {
-    std::size_t points = 0;
-    bool inKey = true;
-    for (const char c : sources.phrases) {
-      if (c == '\n') {
-        ++phraseCount;
-        deeperCount += points - 2;
-        points = 0;
-        inKey = true;
-      } else if (c == '\t') {
-        inKey = false;
-      } else if (inKey && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-        ++points;
-      }
+  // Phrases: "key" or "key\treplacement" with '.' for the character table's,
+  // which the tables above now give (regional form included), each inserted
+  // straight from its line into tables sized once from the table's shape.
+  // The first edges get twice as many slots as there are phrases: sparse
+  // enough that a pair which starts none is mostly told so by its first slot.
+  const phrase_data::PhraseTableShape& shape = sources.shape;
+  tables->firstEdges.Reserve(std::max(shape.phrases, shape.firstEdges));
+  tables->deeperEdges.Reserve(shape.deeperEdges);
+  // Node 0 stands for none; a phrase of n characters adds at most n nodes.
+  tables->values.resize(1 + shape.keyCharacters);
+  // Four bytes at most for each character of a replacement, and the padding
+  // of the block copies.
+  tables->replacements.resize(4 * shape.keyCharacters + kCopyBlock);
+
+  // The loop below works through plain pointers: its writes of replacement
+  // bytes could otherwise alias every table's own fields and make each step
+  // load them again.
+  Tables::Character* const bmp = tables->bmp.data();
+  Tables::Value* const values = tables->values.data();
+  std::uint64_t* const filter = tables->firstFilter.data();
+  struct Edges {
+    std::uint64_t* slots;
+    std::uint64_t mask;
+    // The slot of the key: its edge, or the empty slot where it goes.
+    std::uint64_t* Slot(std::uint64_t key) const {
+      std::size_t slot = (Tables::EdgeTable::Hash(key) >> 40) & mask;
+      while (slots[slot] != 0 && slots[slot] >> (Tables::kNodeBits + 2) != key) slot = (slot + 1) & mask;
+      return &slots[slot];
     }
-  }
-  tables->firstEdges.Reserve(phraseCount);
-  tables->deeperEdges.Reserve(deeperCount);
-  tables->values.reserve(phraseCount + deeperCount + kBmpSize / 16);
-  tables->replacements.reserve(sources.phrases.size());
-  char buffer[4];
-  for (std::string_view rest = sources.phrases; !rest.empty();) {
-    const std::size_t lineEnd = rest.find('\n');
-    const std::string_view line = rest.substr(0, lineEnd);
-    rest.remove_prefix(lineEnd + 1);
-    const std::size_t tab = line.find('\t');
-    const std::string_view keyText = line.substr(0, tab);
-    std::string_view given = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
-    tables->longestPhraseBytes = std::max(tables->longestPhraseBytes, keyText.size());
-    const auto* k = reinterpret_cast<const unsigned char*>(keyText.data());
-    const auto* const keyEnd = k + keyText.size();
-    const auto* g = reinterpret_cast<const unsigned char*>(given.data());
-    const auto* const givenEnd = g + given.size();
+  };
+  const Edges firstEdges{tables->firstEdges.slots.data(), tables->firstEdges.mask};
+  const Edges deeperEdges{tables->deeperEdges.slots.data(), tables->deeperEdges.mask};
+  std::uint32_t nodes = 1;
+  std::size_t longestBytes = 0, longest = 0;
+  char* const written = tables->replacements.data();
+  char* w = written;
+  const auto* p = reinterpret_cast<const unsigned char*>(sources.phrases.data());
+  const auto* const end = p + sources.phrases.size();
+  const auto decode = [](const unsigned char*& at, const unsigned char* limit) {
+    char32_t point = 0;
+    if (limit - at >= 3 && DecodeThreeBytes(at, point)) {
+      at += 3;
+    } else {
+      at += Decode(at, limit, point);
+    }
+    return point;
+  };
+  while (p < end) {
+    const auto* const lineEnd = static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const auto* tab = static_cast<const unsigned char*>(std::memchr(p, '\t', static_cast<std::size_t>(lineEnd - p)));
+    const auto* const keyEnd = tab ? tab : lineEnd;
+    const auto* g = tab ? tab + 1 : lineEnd;
+    longestBytes = std::max(longestBytes, static_cast<std::size_t>(keyEnd - p));
     std::uint32_t node = 0;
     std::size_t length = 0;
-    const std::size_t valueOffset = tables->replacements.size();
-    while (k < keyEnd) {
-      char32_t point = 0, replacement = U'.';
-      k += Decode(k, keyEnd, point);
-      if (g < givenEnd) g += Decode(g, givenEnd, replacement);
-      replacement = variant(replacement == U'.' ? baseOf(point) : replacement);
-      tables->replacements.append(buffer, static_cast<std::size_t>(Encode(replacement, buffer) - buffer));
+    char* const value = w;
+    while (p < keyEnd) {
+      const char32_t point = decode(p, keyEnd);
+      const char32_t given = g < lineEnd ? decode(g, lineEnd) : U'.';
+      const Tables::Utf8Entry entry = point < kBmpSize ? bmp[point].utf8 : 0;
+      if (given != U'.') {
+        w = Encode(variant(given), w);
+      } else if (entry != 0) {
+        std::memcpy(w, &entry, 4);
+        w += Tables::LengthOf(entry);
+      } else {
+        w = Encode(tables->Replacement(point), w);
+      }
       if (length++ == 0) {
-        node = tables->StartNode(point);
-        if (node == 0) node = tables->StartNode(point) = tables->NewNode();
+        std::uint32_t& start = point < kBmpSize ? bmp[point].node : tables->AstralEntry(point).node;
+        if (start == 0) start = nodes++;
+        node = start;
         continue;
       }
       const std::uint64_t key = Tables::Key(node, point);
-      Tables::EdgeTable& edges = length == 2 ? tables->firstEdges : tables->deeperEdges;
-      std::uint64_t* edge = edges.Slot(key);
+      std::uint64_t* edge = (length == 2 ? firstEdges : deeperEdges).Slot(key);
       if (*edge == 0) {
-        *edge = key << (Tables::kNodeBits + 2) | tables->NewNode();
+        *edge = key << (Tables::kNodeBits + 2) | nodes++;
         if (length == 2) {
-          const Tables::FilterBits filter = Tables::FilterBitsOf(key);
-          tables->firstFilter[filter.word] |= filter.bits;
+          const Tables::FilterBits bits = Tables::FilterBitsOf(key);
+          filter[bits.word] |= bits.bits;
         }
       }
-      if (k < keyEnd) *edge |= Tables::kHasChildren;
-      if (k == keyEnd) *edge |= Tables::kEndsPhrase;
+      if (p < keyEnd) *edge |= Tables::kHasChildren;
+      if (p == keyEnd) *edge |= Tables::kEndsPhrase;
       node = static_cast<std::uint32_t>(*edge & Tables::kNodeMask);
     }
-    tables->longestPhrase = std::max(tables->longestPhrase, length);
-    tables->values[node] = {static_cast<std::uint32_t>(valueOffset),
-                            static_cast<std::uint32_t>(tables->replacements.size() - valueOffset)};
+    longest = std::max(longest, length);
+    values[node] = {static_cast<std::uint32_t>(value - written), static_cast<std::uint32_t>(w - value)};
+    p = lineEnd + 1;
   }
+  tables->values.resize(nodes);
+  tables->longestPhraseBytes = longestBytes;
+  tables->longestPhrase = longest;
   // Phrases are copied in blocks of kCopyBlock bytes, which may read past
-  // the last one.
-  tables->replacements.append(kCopyBlock, '\0');
+  // the last one: zeros.
+  std::memset(w, 0, kCopyBlock);
+  tables->replacements.resize(static_cast<std::size_t>(w - written) + kCopyBlock);
   return tables;
 }
 
