@@ -13,16 +13,21 @@ import subprocess
 import sys
 import unicodedata
 
-# (name, files, floor). The floors are those the Simplified text each corpus
-# holds can reach: a character that shares its Martian form with a more
-# frequent one never comes back (docs/martian_shared_forms.txt), and poetry
-# uses some of those (华, 晓, 咏, 井) far more than manual pages do.
+# (name, files, floor). A character that shares its Martian form with a more
+# frequent one never comes back (docs/martian_shared_forms.txt), so no rule
+# that gives each form one character can bring back every corpus: each line
+# printed also says the most that such a rule could bring back of that very
+# corpus, had it chosen every form by that corpus's own counts. Poetry uses
+# some of the losing characters (华, 晓, 咏, 井) far more than manual pages
+# do, and the fortunes' "chinese" holds Traditional texts (詩經), whose
+# characters are the Martian forms of their Simplified ones.
 MAN = "/usr/share/man/zh_CN"
 FORTUNES = "/usr/share/games/fortunes"
 CORPORA = [
     ("manpages-zh zh_CN", [MAN], 0.999),
     ("fortunes-zh tang300", [os.path.join(FORTUNES, "tang300")], 0.995),
     ("fortunes-zh song100", [os.path.join(FORTUNES, "song100")], 0.995),
+    ("fortunes-zh chinese", [os.path.join(FORTUNES, "chinese")], 0.975),
 ]
 
 
@@ -58,23 +63,28 @@ def main():
         text = read_text(paths)
         martian = run(tool, "martian", text)
         back = run(tool, "plain", martian)
-        if len(back) != len(text):
-            print(f"{name}: {len(text)} characters in, {len(back)} out")
+        if not len(text) == len(martian) == len(back):
+            print(f"{name}: {len(text)} characters in, {len(martian)} in Martian script, {len(back)} back")
             failed = True
             continue
         total = kept = 0
         lost = {}
-        for before, after in zip(text, back):
+        by_form = {}  # Martian form -> {character of the corpus: count}
+        for before, form, after in zip(text, martian, back):
             if is_chinese(before):
                 total += 1
+                counts = by_form.setdefault(form, {})
+                counts[before] = counts.get(before, 0) + 1
                 if before == after:
                     kept += 1
                 else:
                     lost[before] = lost.get(before, 0) + 1
         share = kept / total
+        best = sum(max(counts.values()) for counts in by_form.values()) / total
         worst = ", ".join(f"{ch} {n}" for ch, n in sorted(lost.items(), key=lambda item: -item[1])[:8])
         verdict = "ok" if share >= floor else f"BELOW {floor:.3%}"
-        print(f"{name}: {kept}/{total} Chinese characters back as they were, {share:.4%} ({verdict}); lost: {worst}")
+        print(f"{name}: {kept}/{total} Chinese characters back as they were, {share:.4%} ({verdict}); "
+              f"one character per form could reach {best:.4%} here; lost: {worst}")
         failed |= share < floor
     return 1 if failed else 0
 
