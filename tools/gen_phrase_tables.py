@@ -27,9 +27,9 @@ The header keeps the data small (the offline page carries it):
     that the character table does give. Every phrase is kept, also those
     the character table already converts right: they decide where phrases
     start.
-Beside each phrase table, its shape: how many phrases, distinct beginnings
-of two characters, distinct beginnings of three or more, and characters in
-all keys, so that the converter sizes its tables at once instead of
+Beside each phrase table, its shape: how many phrases, distinct first
+characters, distinct beginnings of two characters and of three or more, and
+characters in all keys, so that the converter sizes its tables at once instead of
 counting the text first.
 Keys and candidates are checked: no key is empty or listed twice, a phrase's
 candidate has as many characters as its key, and no text holds '.', a tab
@@ -116,11 +116,13 @@ def phrases(name, chars):
 
 
 def shape(lines):
-    """(phrases, distinct first two characters, distinct longer beginnings, key characters)."""
+    """(phrases, distinct first characters, distinct beginnings of two characters,
+    distinct longer beginnings, key characters)."""
     keys = [line.split("\t")[0] for line in lines]
+    starts = {key[:1] for key in keys}
     first = {key[:2] for key in keys}
     deeper = {key[:n] for key in keys for n in range(3, len(key) + 1)}
-    return len(keys), len(first), len(deeper), sum(len(key) for key in keys)
+    return len(keys), len(starts), len(first), len(deeper), sum(len(key) for key in keys)
 
 
 def c_string_lines(pieces):
@@ -159,6 +161,7 @@ def render():
         "// tables before it reads the text.",
         "struct PhraseTableShape {",
         "  std::size_t phrases;",
+        "  std::size_t starts;         // distinct first characters",
         "  std::size_t firstEdges;     // distinct beginnings of two characters",
         "  std::size_t deeperEdges;    // distinct beginnings of three characters or more",
         "  std::size_t keyCharacters;  // in all keys together",

@@ -13,7 +13,10 @@
 //   scripts/make-bench-corpus.sh
 //   scripts/install-deps.sh    # npm ci in bench/phrase: opencc-js, pinned
 //   node bench/phrase/page_vs_opencc_js.mjs --page build/web/page \
-//        [--corpus bench/corpus/mixed.utf8] [--megabytes 4] [--runs 9] [--first-runs 11]
+//        [--corpus bench/corpus/mixed.utf8] [--megabytes 4] [--runs 9] [--first-runs 11] \
+//        [--baseline OTHER/build/web/page]
+// With --baseline, each fresh page of the first-use runs is paired with a
+// fresh page of that other build (an earlier commit's), first use only.
 import { copyFileSync, cpSync, mkdtempSync, openSync, readSync, closeSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -26,10 +29,10 @@ import { openPage, serveStatic } from "../../tests/web/harness.mjs";
 const { values: options } = parseArgs({
   options: { page: { type: "string" }, corpus: { type: "string", default: "bench/corpus/mixed.utf8" },
              megabytes: { type: "string", default: "4" }, runs: { type: "string", default: "9" },
-             "first-runs": { type: "string", default: "11" } },
+             "first-runs": { type: "string", default: "11" }, baseline: { type: "string" } },
 });
 if (!options.page) {
-  console.error("usage: page_vs_opencc_js.mjs --page DIR [--corpus FILE] [--megabytes N] [--runs N] [--first-runs N]");
+  console.error("usage: page_vs_opencc_js.mjs --page DIR [--corpus FILE] [--megabytes N] [--runs N] [--first-runs N] [--baseline DIR]");
   process.exit(2);
 }
 const runs = Number(options.runs);
@@ -57,6 +60,7 @@ cpSync(options.page, dir, { recursive: true });
 writeFileSync(join(dir, "corpus.txt"), slice);
 copyFileSync(openccJs, join(dir, "opencc-js.js"));
 const host = await serveStatic(dir);
+const baselineHost = options.baseline ? await serveStatic(options.baseline) : null;
 
 const summary = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -175,17 +179,18 @@ try {
   await page.send("Page.close");
 
   // --- First use, each in a fresh page ---------------------------------------
-  const first = { ours: [], oursReady: [], openccBuild: [], openccFirst: [], idleBuilt: [], afterIdle: [] };
+  const first = { ours: [], oursReady: [], openccBuild: [], openccFirst: [], idleBuilt: [], afterIdle: [], baseline: [] };
+  const firstConversion = (page) => page.evaluate(`VantrelleEngine.load().then((engine) => {
+    const start = performance.now();
+    const out = engine.traditionalPhrases("他的头发", "tw");
+    const end = performance.now();
+    return [end - start, end, out];
+  })`);
   let sample = "";
   for (let run = 0; run < firstRuns; ++run) {
     await inFreshContext(browser, async (context) => {
       const fresh = await openPage(browser, host.index, host.allowed, { context, prepare: holdIdle });
-      const [ms, ready, out] = await fresh.evaluate(`VantrelleEngine.load().then((engine) => {
-        const start = performance.now();
-        const out = engine.traditionalPhrases("他的头发", "tw");
-        const end = performance.now();
-        return [end - start, end, out];
-      })`);
+      const [ms, ready, out] = await firstConversion(fresh);
       first.ours.push(ms);
       first.oursReady.push(ready);
       sample = out;
@@ -201,6 +206,13 @@ try {
       first.openccFirst.push(convert);
       await fresh.send("Page.close");
     });
+    if (baselineHost) {
+      await inFreshContext(browser, async (context) => {
+        const fresh = await openPage(browser, baselineHost.index, baselineHost.allowed, { context, prepare: holdIdle });
+        first.baseline.push((await firstConversion(fresh))[0]);
+        await fresh.send("Page.close");
+      });
+    }
     await inFreshContext(browser, async (context) => {
       const fresh = await openPage(browser, host.index, host.allowed, { context, prepare: markIdle });
       await fresh.waitUntil("performance.getEntriesByName('bench-tables-built').length > 0", "the tables built when idle");
@@ -217,6 +229,8 @@ try {
   console.log(`\nFirst use, ${firstRuns} fresh pages (own browser context each), served from 127.0.0.1: median (range), ms`);
   console.log(`| the page: first phrase conversion, tables built in it (他的头发 → ${sample}) | ${show(first.ours, 2)} |`);
   console.log(`| the page: from navigation to the end of that conversion | ${show(first.oursReady)} |`);
+  if (baselineHost)
+    console.log(`| the baseline's page (${options.baseline}): first phrase conversion, tables built in it | ${show(first.baseline, 2)} |`);
   console.log(`| the page as it runs: from navigation to its tables built when idle | ${show(first.idleBuilt)} |`);
   console.log(`| the page as it runs: a first conversion after that | ${show(first.afterIdle, 2)} |`);
   console.log(`| opencc-js: load its script and build cn→tw | ${show(first.openccBuild)} |`);
@@ -224,5 +238,6 @@ try {
 } finally {
   await browser.close();
   await host.close();
+  await baselineHost?.close();
   rmSync(dir, { recursive: true, force: true });
 }

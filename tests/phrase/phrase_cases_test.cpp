@@ -205,7 +205,7 @@ TEST(PhraseTables, ShapeIsWhatTheTextHolds) {
   for (const auto& table : tables) {
     SCOPED_TRACE(std::string(table.name));
     std::size_t phrases = 0, keyCharacters = 0;
-    std::set<std::string> firstTwo, longer;
+    std::set<std::string> starts, firstTwo, longer;
     for (std::string_view rest = table.text; !rest.empty();) {
       const std::size_t lineEnd = rest.find('\n');
       ASSERT_NE(lineEnd, std::string_view::npos) << "the last line has no end";
@@ -216,6 +216,7 @@ TEST(PhraseTables, ShapeIsWhatTheTextHolds) {
       for (std::size_t i = 0; i <= key.size(); ++i) {
         if (i < key.size() && (static_cast<unsigned char>(key[i]) & 0xC0) == 0x80) continue;
         // i ends a character (or the key): key[0, i) is a beginning.
+        if (characters == 1) starts.emplace(key.substr(0, i));
         if (characters == 2) firstTwo.emplace(key.substr(0, i));
         if (characters >= 3) longer.emplace(key.substr(0, i));
         if (i < key.size()) ++characters;
@@ -223,6 +224,7 @@ TEST(PhraseTables, ShapeIsWhatTheTextHolds) {
       keyCharacters += characters;
     }
     EXPECT_EQ(table.shape.phrases, phrases);
+    EXPECT_EQ(table.shape.starts, starts.size());
     EXPECT_EQ(table.shape.firstEdges, firstTwo.size());
     EXPECT_EQ(table.shape.deeperEdges, longer.size());
     EXPECT_EQ(table.shape.keyCharacters, keyCharacters);

@@ -19,6 +19,7 @@ using namespace std::string_view_literals;
 // tables before it reads the text.
 struct PhraseTableShape {
   std::size_t phrases;
+  std::size_t starts;         // distinct first characters
   std::size_t firstEdges;     // distinct beginnings of two characters
   std::size_t deeperEdges;    // distinct beginnings of three characters or more
   std::size_t keyCharacters;  // in all keys together
@@ -49243,7 +49244,7 @@ inline constexpr std::string_view kSimplifiedToTraditionalPhrases =
     "龟卜\n"
     "龟鉴\n"sv;
 
-inline constexpr PhraseTableShape kSimplifiedToTraditionalShape = {49051, 32752, 50047, 150919};
+inline constexpr PhraseTableShape kSimplifiedToTraditionalShape = {49051, 3557, 32752, 50047, 150919};
 
 // TWVariants: 39 characters.
 inline constexpr std::string_view kTaiwanVariants =
@@ -49711,6 +49712,6 @@ inline constexpr std::string_view kTraditionalToSimplifiedPhrases =
     "黄鍾公	.锺.\n"
     "龍鍾\n"sv;
 
-inline constexpr PhraseTableShape kTraditionalToSimplifiedShape = {277, 246, 194, 761};
+inline constexpr PhraseTableShape kTraditionalToSimplifiedShape = {277, 117, 246, 194, 761};
 
 }  // namespace vantrelle::phrase_data

@@ -303,8 +303,8 @@ std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
   const phrase_data::PhraseTableShape& shape = sources.shape;
   tables->firstEdges.Reserve(std::max(shape.phrases, shape.firstEdges));
   tables->deeperEdges.Reserve(shape.deeperEdges);
-  // Node 0 stands for none; a phrase of n characters adds at most n nodes.
-  tables->values.resize(1 + shape.keyCharacters);
+  // A node for each distinct beginning of a phrase; node 0 stands for none.
+  tables->values.resize(1 + shape.starts + shape.firstEdges + shape.deeperEdges);
   // Four bytes at most for each character of a replacement, and the padding
   // of the block copies.
   tables->replacements.resize(4 * shape.keyCharacters + kCopyBlock);
@@ -386,7 +386,6 @@ std::unique_ptr<const Tables> Build(PhraseConversion conversion) {
     values[node] = {static_cast<std::uint32_t>(value - written), static_cast<std::uint32_t>(w - value)};
     p = lineEnd + 1;
   }
-  tables->values.resize(nodes);
   tables->longestPhraseBytes = longestBytes;
   tables->longestPhrase = longest;
   // Phrases are copied in blocks of kCopyBlock bytes, which may read past
