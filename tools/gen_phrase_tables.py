@@ -29,8 +29,8 @@ The header keeps the data small (the offline page carries it):
     start.
 Beside each phrase table, its shape: how many phrases, distinct first
 characters, distinct beginnings of two characters and of three or more, and
-characters in all keys, so that the converter sizes its tables at once instead of
-counting the text first.
+characters in all keys, so that the converter sizes its tables at once
+instead of counting the text first.
 Keys and candidates are checked: no key is empty or listed twice, a phrase's
 candidate has as many characters as its key, and no text holds '.', a tab
 or a line end.

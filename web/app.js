@@ -132,10 +132,11 @@
       // The phrase tables of 转换为繁体字 are built once the page is idle, not
       // at the first press. The offline copy waits until then too: its
       // downloads, on another thread, would slow a press that came sooner.
+      // A page that is never idle still gets both within two seconds.
       (window.requestIdleCallback || ((work) => setTimeout(work, 200)))(() => {
         engine.preparePhrases();
         keepOffline();
-      });
+      }, { timeout: 2000 });
     }
 
     loading.then((engine) => {
